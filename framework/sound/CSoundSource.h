@@ -1,0 +1,75 @@
+// One decoder of one sound's Ogg Vorbis data, read through libvorbisfile with
+// callbacks of our own: from bytes in memory (the sounds stored in the
+// program), from a numbered RT_RCDATA resource of the executable or of the
+// side file "Animations.dll", or from a file.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <string>
+
+class CSoundSource {
+public:
+    CSoundSource();
+    ~CSoundSource();
+    CSoundSource(const CSoundSource&) = delete;
+    CSoundSource& operator=(const CSoundSource&) = delete;
+
+    // Each Open may be called once. The bytes of OpenMemory must outlive the
+    // source. False when the data does not open as Ogg Vorbis.
+    bool OpenMemory(const void* bytes, unsigned byteCount);
+    // A name that reads whole as a decimal unsigned number (digits only)
+    // names a resource (its low 16 bits); any other name is a file path.
+    bool OpenByName(const std::wstring& name);
+    // The resource of that identifier in the executable, else in the side
+    // file, which then stays loaded while the source lives. A resource sound
+    // is shortened by 20 ms (rate / 50 frames) when it is longer than that.
+    bool OpenResource(WORD resourceId);
+    bool OpenFile(const std::wstring& path);
+
+    // Closes the decoder, the file and the side file.
+    void Close();
+
+    // Back to frame 0. False when the decoder cannot seek.
+    bool Rewind();
+    // Up to byteCount bytes of 16-bit signed little-endian interleaved
+    // samples, never past the playable length. Returns the bytes delivered;
+    // fewer than asked at the end of the sound or on a decoder error.
+    unsigned Read(void* buffer, unsigned byteCount);
+
+    bool IsOpen() const { return open; }
+    int Channels() const { return channels; }
+    int Rate() const { return rate; }
+    int BytesPerFrame() const { return bytesPerFrame; }
+    ogg_int64_t TotalFrames() const { return totalFrames; }
+
+    // A name as a resource number: true with its low 16 bits when the whole
+    // name is decimal digits of a 32-bit unsigned number.
+    static bool ParseResourceNumber(const std::wstring& name, WORD* id);
+
+private:
+    bool OpenCallbacks(ov_callbacks callbacks, void* datasource);
+
+    static size_t MemoryRead(void* buffer, size_t size, size_t count, void* source);
+    static int MemorySeek(void* source, ogg_int64_t offset, int whence);
+    static int NoClose(void* source);
+    static long MemoryTell(void* source);
+    static size_t FileRead(void* buffer, size_t size, size_t count, void* source);
+    static int FileSeek(void* source, ogg_int64_t offset, int whence);
+    static long FileTell(void* source);
+
+    FILE* file;
+    HMODULE module;
+    const unsigned char* data;
+    unsigned position;
+    unsigned size;
+    int channels;
+    int rate;
+    int bytesPerFrame;
+    ogg_int64_t totalFrames;
+    OggVorbis_File vorbisFile;
+    bool open;
+};
