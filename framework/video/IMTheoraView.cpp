@@ -228,6 +228,9 @@ void IMTheoraView::ConvertInto(int textureId)
     // The chroma planes are those of the clip's pixel format: 4:2:0, 4:2:2
     // or 4:4:4. The picture is the part of the coded frame the header names
     // (its offset from the top left), which the headers were checked to fit.
+    // Pixel (i, j) of the picture takes the chroma of the frame's pixel
+    // (x + i, y + j): at an odd offset the picture starts with the second
+    // pixel of a chroma sample.
     const int shiftX = yuv.uv_width < yuv.y_width ? 1 : 0;
     const int shiftY = yuv.uv_height < yuv.y_height ? 1 : 0;
     const long x = static_cast<long>(info.offset_x);
@@ -241,7 +244,9 @@ void IMTheoraView::ConvertInto(int textureId)
                              static_cast<int>(info.frame_width),
                              static_cast<int>(info.frame_height),
                              shiftX,
-                             shiftY};
+                             shiftY,
+                             static_cast<int>(x & shiftX),
+                             static_cast<int>(y & shiftY)};
     manager->FillTexture(textureId, [planes](unsigned char* bits, int pitch, int height) {
         IMConvertYuvToBgrx(planes, bits, pitch, pitch / 4, height);
     });

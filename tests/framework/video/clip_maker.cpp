@@ -109,4 +109,15 @@ std::vector<unsigned char> MakeQuadrantClip(int pixelFormat, int frames, const P
     }, picture);
 }
 
+std::vector<unsigned char> MakePatternClip(int pixelFormat, int frames, const Picture& picture)
+{
+    return Encode(pixelFormat, frames, -1, nullptr, [](int i, th_ycbcr_buffer planes) {
+        for (int p = 0; p < 3; ++p)
+            for (int r = 0; r < planes[p].height; ++r)
+                for (int c = 0; c < planes[p].width; ++c)
+                    planes[p].data[r * planes[p].stride + c] = static_cast<unsigned char>(
+                        16 + (c * 97 + r * 59 + i * 31 + p * 71) % 224);
+    }, picture);
+}
+
 } // namespace video_test

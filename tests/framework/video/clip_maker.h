@@ -26,8 +26,8 @@ struct Quadrant {
 };
 const Quadrant kQuadrants[4] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {170, 166, 16}};
 
-// The part of the coded 64 x 48 frame a clip shows (even offsets, from the
-// top left).
+// The part of the coded 64 x 48 frame a clip shows (offsets from the top
+// left).
 struct Picture {
     int x = 0, y = 0, width = 64, height = 48;
 };
@@ -37,5 +37,9 @@ struct Picture {
 // quadrants of the colours above, showing `picture` of it.
 std::vector<unsigned char> MakeQuadrantClip(int pixelFormat, int frames = 2,
                                             const Picture& picture = Picture{});
+
+// A clip whose samples change from each pixel to the next, in every plane
+// and every frame, so that a pixel given its neighbour's sample shows it.
+std::vector<unsigned char> MakePatternClip(int pixelFormat, int frames, const Picture& picture);
 
 } // namespace video_test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,82 @@ protected:
     }
 
     std::wstring Name(int id) { return Manager().GetTextureRecord(id)->name; }
+
+    // Each frame of the clip's picture as libtheora decodes it, converted a
+    // pixel at a time from the whole coded frame: picture pixel (i, j) takes
+    // the luma of the frame's pixel (x + i, y + j) and the chroma sample
+    // that covers that pixel. Rows of 0x00RRGGBB.
+    static std::vector<std::vector<uint32_t>>
+    ReferencePictures(const std::vector<unsigned char>& bytes)
+    {
+        std::vector<std::vector<uint32_t>> pictures;
+        ogg_sync_state sync;
+        ogg_sync_init(&sync);
+        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), buffer);
+        ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+        theora_info info;
+        theora_comment comment;
+        theora_state state;
+        theora_info_init(&info);
+        theora_comment_init(&comment);
+        ogg_stream_state stream;
+        ogg_stream_init(&stream, 0x1234);
+        int headers = 0;
+        ogg_page page;
+        ogg_packet packet;
+        while (ogg_sync_pageout(&sync, &page) > 0) {
+            ogg_stream_pagein(&stream, &page);
+            while (ogg_stream_packetout(&stream, &packet) > 0) {
+                if (headers < 3) {
+                    EXPECT_EQ(theora_decode_header(&info, &comment, &packet), 0);
+                    if (++headers == 3) {
+                        EXPECT_EQ(theora_decode_init(&state, &info), 0);
+                    }
+                    continue;
+                }
+                yuv_buffer yuv;
+                theora_decode_packetin(&state, &packet);
+                EXPECT_EQ(theora_decode_YUVout(&state, &yuv), 0);
+                const int sx = yuv.uv_width < yuv.y_width ? 1 : 0;
+                const int sy = yuv.uv_height < yuv.y_height ? 1 : 0;
+                std::vector<uint32_t> picture;
+                for (unsigned j = 0; j < info.frame_height; ++j)
+                    for (unsigned i = 0; i < info.frame_width; ++i) {
+                        const unsigned x = info.offset_x + i, y = info.offset_y + j;
+                        const unsigned char luma[2] = {yuv.y[y * yuv.y_stride + x], 0};
+                        const int chroma = (y >> sy) * yuv.uv_stride + (x >> sx);
+                        unsigned char out[4];
+                        IMConvertYuvToBgrxScalar(
+                            IMYuvPlanes{luma, &yuv.u[chroma], &yuv.v[chroma], 2, 1, 1, 1, 0, 0},
+                            out, 4, 1, 1);
+                        picture.push_back(out[0] | out[1] << 8 | out[2] << 16);
+                    }
+                pictures.push_back(std::move(picture));
+            }
+        }
+        if (headers == 3)
+            theora_clear(&state);
+        ogg_stream_clear(&stream);
+        theora_comment_clear(&comment);
+        theora_info_clear(&info);
+        ogg_sync_clear(&sync);
+        return pictures;
+    }
+
+    // The pixels of a texture's picture, as ReferencePictures gives them.
+    std::vector<uint32_t> PictureIn(int id)
+    {
+        Manager().TakePixelCopy(id);
+        const IMTextureRecord* record = Manager().GetTextureRecord(id);
+        std::vector<uint32_t> picture;
+        for (int y = 0; y < record->imageRect.bottom; ++y)
+            for (int x = 0; x < record->imageRect.right; ++x) {
+                const unsigned char* p = &record->pixels[y * record->pitch + x * 4];
+                picture.push_back(p[0] | p[1] << 8 | p[2] << 16);
+            }
+        return picture;
+    }
 
     std::vector<size_t> pageEnds;
     std::vector<unsigned char> clip = MakeGreyClip(10, -1, &pageEnds);
@@ -192,6 +269,35 @@ TEST_F(TheoraView, ClipsOfEveryChromaLayoutShowTheirColours)
                 EXPECT_NEAR(p[b], int(expected[q] >> (8 * b) & 0xFF), 12)
                     << "format " << c.format << ", picture at " << c.picture.x << ","
                     << c.picture.y << ", quadrant " << q << ", byte " << b;
+        }
+    }
+}
+
+TEST_F(TheoraView, PicturesAtOddOffsetsTakeTheChromaOfTheirOwnPixels)
+{
+    // Each case: the clip's format and the part of the coded frame it shows.
+    const struct {
+        int format;
+        video_test::Picture picture;
+    } cases[] = {
+        {OC_PF_420, {3, 5, 57, 41}}, {OC_PF_420, {1, 2, 40, 40}}, {OC_PF_420, {2, 1, 40, 40}},
+        {OC_PF_422, {3, 5, 57, 41}}, {OC_PF_444, {3, 5, 57, 41}}, {OC_PF_420, {16, 8, 32, 32}},
+    };
+    const int frames = 5;
+    for (const auto& c : cases) {
+        clip = MakePatternClip(c.format, frames, c.picture);
+        const std::vector<std::vector<uint32_t>> expected = ReferencePictures(clip);
+        ASSERT_EQ(expected.size(), size_t(frames));
+        IMTheoraView view;
+        Open(view);
+        // Back holds frame 0 after Open, frame f + 1 after SetFrame (f).
+        for (int f = 0; f < frames - 1; ++f) {
+            if (f > 0)
+                view.SetFrame(f);
+            const int shown = f > 0 ? f + 1 : 0;
+            EXPECT_TRUE(PictureIn(view.GetBackTexture()) == expected[shown])
+                << "format " << c.format << ", picture at " << c.picture.x << "," << c.picture.y
+                << ", frame " << shown;
         }
     }
 }

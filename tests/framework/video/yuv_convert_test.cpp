@@ -44,43 +44,55 @@ TEST(YuvConversion, KnownColours)
 TEST(YuvConversion, TheFastPathMatchesThePixelAtATimeOne)
 {
     uint32_t seed = 7;
-    // 4:2:0, 4:2:2 and 4:4:4.
+    // 4:2:0, 4:2:2 and 4:4:4, the planes starting at the first or the second
+    // pixel of a chroma sample.
     for (const auto& [sx, sy] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 0}})
-        for (int width : {16, 21, 320}) {
-            for (int height : {2, 7}) {
-                const int cw = (width + sx) >> sx, ch = (height + sy) >> sy;
-                std::vector<unsigned char> luma(width * height), cb(cw * ch), cr(cw * ch);
-                for (auto* plane : {&luma, &cb, &cr})
-                    for (unsigned char& b : *plane) {
-                        seed = seed * 1664525u + 1013904223u;
-                        const int r = seed >> 24;
-                        b = r < 32 ? 0 : r > 224 ? 255 : r;
+        for (const auto& [px, py] :
+             {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+            for (int width : {16, 21, 320}) {
+                for (int height : {2, 7}) {
+                    const int cw = ((width - 1 + (px & sx)) >> sx) + 1;
+                    const int ch = ((height - 1 + (py & sy)) >> sy) + 1;
+                    std::vector<unsigned char> luma(width * height), cb(cw * ch), cr(cw * ch);
+                    for (auto* plane : {&luma, &cb, &cr})
+                        for (unsigned char& b : *plane) {
+                            seed = seed * 1664525u + 1013904223u;
+                            const int r = seed >> 24;
+                            b = r < 32 ? 0 : r > 224 ? 255 : r;
+                        }
+                    IMYuvPlanes p{luma.data(), cb.data(), cr.data(), width, cw, width,
+                                  height,      sx,        sy,        px,    py};
+                    const std::vector<unsigned char> fast = Convert(p, width + 3, height, true);
+                    EXPECT_EQ(Convert(p, width + 3, height, false), fast)
+                        << width << "x" << height << " shifts " << sx << sy << " phases " << px
+                        << py;
+                    // Each pixel takes the chroma sample of its own place.
+                    for (const auto& [x, y] : {std::pair{width - 1, height - 1}, std::pair{1, 1},
+                                               std::pair{2, 1}, std::pair{9, 0}}) {
+                        const int cx = (x + (px & sx)) >> sx, cy = (y + (py & sy)) >> sy;
+                        const unsigned char* at = &fast[(y * (width + 3) + x) * 4];
+                        std::vector<unsigned char> one =
+                            Convert(IMYuvPlanes{&luma[y * width + x], &cb[cy * cw + cx],
+                                                &cr[cy * cw + cx], 1, 1, 1, 1},
+                                    1, 1, false);
+                        EXPECT_TRUE(std::equal(one.begin(), one.end(), at))
+                            << width << "x" << height << " shifts " << sx << sy << " phases " << px
+                            << py << " at " << x << "," << y;
                     }
-                IMYuvPlanes p{luma.data(), cb.data(), cr.data(), width, cw, width, height, sx, sy};
-                const std::vector<unsigned char> fast = Convert(p, width + 3, height, true);
-                EXPECT_EQ(Convert(p, width + 3, height, false), fast)
-                    << width << "x" << height << " shifts " << sx << sy;
-                // Each pixel takes the chroma sample of its own place.
-                const int x = width - 1, y = height - 1;
-                const unsigned char* last = &fast[(y * (width + 3) + x) * 4];
-                std::vector<unsigned char> one =
-                    Convert(IMYuvPlanes{&luma[y * width + x], &cb[(y >> sy) * cw + (x >> sx)],
-                                        &cr[(y >> sy) * cw + (x >> sx)], 1, 1, 1, 1},
-                            1, 1, false);
-                EXPECT_TRUE(std::equal(one.begin(), one.end(), last))
-                    << width << "x" << height << " shifts " << sx << sy;
-                // Bottom-up, through negative strides (whole chroma rows only).
-                p = IMYuvPlanes{&luma[(height - 1) * width],
-                                &cb[(ch - 1) * cw],
-                                &cr[(ch - 1) * cw],
-                                -width,
-                                -cw,
-                                width,
-                                sy ? height / 2 * 2 : height,
-                                sx,
-                                sy};
-                EXPECT_EQ(Convert(p, width, height, false), Convert(p, width, height, true))
-                    << width << "x" << height << " bottom-up, shifts " << sx << sy;
+                    if (px || py)
+                        continue;
+                    // Bottom-up, through negative strides (whole chroma rows only).
+                    p = IMYuvPlanes{&luma[(height - 1) * width],
+                                    &cb[(ch - 1) * cw],
+                                    &cr[(ch - 1) * cw],
+                                    -width,
+                                    -cw,
+                                    width,
+                                    sy ? height / 2 * 2 : height,
+                                    sx,
+                                    sy};
+                    EXPECT_EQ(Convert(p, width, height, false), Convert(p, width, height, true))
+                        << width << "x" << height << " bottom-up, shifts " << sx << sy;
+                }
             }
-        }
 }
