@@ -28,10 +28,13 @@ struct Decoded {
 // turned to RGB, an opaque alpha added where the image has none, composited
 // onto the file's background colour when it names one, screen gamma 2.2
 // when it has a gamma chunk. libpng's errors go to standard error as
-// "libpng error: %s\n".
+// "libpng error: %s\n", and so does a missing signature, unless the data
+// starts as a JPEG does.
 bool DecodePng(IDirect3DDevice9* device, const unsigned char* data, size_t size, Decoded* out);
 
-// JPEG (3 or 4 components; others leave the rows unwritten).
+// JPEG (grey, RGB or YCbCr, CMYK or YCCK). A file of more scans than any
+// genuine one has is refused. Why an image is refused goes to standard error
+// as "libjpeg error: %s\n".
 bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, size_t size, Decoded* out);
 
 // PNG, else JPEG.

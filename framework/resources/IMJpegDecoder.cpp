@@ -20,12 +20,43 @@ struct ErrorManager {
     jmp_buf recovery;
 };
 
+// Why an image is refused, on the standard error stream as libpng's errors
+// are.
+void Report(const char* reason)
+{
+    std::fprintf(stderr, "libjpeg error: %s\n", reason);
+}
+
 // A damaged image or data that is no JPEG at all ends the decoding, not the
 // program.
 void LeaveDecoder(j_common_ptr info)
 {
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    Report(message);
     ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
     std::longjmp(errors->recovery, 1);
+}
+
+// The most scans a file may have. Every scan of a progressive image passes
+// over all its coefficients again, whatever little data it holds: a small
+// file that repeats a scan thousands of times keeps the decoder busy for
+// many seconds (each scan of an 8192 x 8192 image takes tens of
+// milliseconds). Genuine files have far fewer: libjpeg's own progression
+// has 10 scans, encoders that search for the smallest script a few dozen
+// at most.
+constexpr int kMostScans = 100;
+
+// Called by the library before each row of coefficients it reads.
+void WatchScans(j_common_ptr common)
+{
+    const j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= kMostScans)
+        return;
+    char message[64];
+    std::snprintf(message, sizeof message, "the image has more than %d scans", kMostScans);
+    Report(message);
+    std::longjmp(reinterpret_cast<ErrorManager*>(common->err)->recovery, 1);
 }
 
 void Ignore(j_decompress_ptr) {}
@@ -111,6 +142,7 @@ struct JpegState {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     IDirect3DTexture9* texture = nullptr;
     bool locked = false;
@@ -132,8 +164,10 @@ struct JpegState {
 
 bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, size_t size, Decoded* out)
 {
-    if (!data || size == 0)
+    if (!data || size == 0) {
+        Report("no data");
         return false;
+    }
     JpegState state;
     state.info.err = jpeg_std_error(&state.errors.standard);
     state.errors.standard.error_exit = &LeaveDecoder;
@@ -150,6 +184,8 @@ bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, size_t size
     state.source.resync_to_restart = &jpeg_resync_to_restart;
     state.source.term_source = &Ignore;
     state.info.src = &state.source;
+    state.progress.progress_monitor = &WatchScans;
+    state.info.progress = &state.progress;
 
     jpeg_read_header(&state.info, TRUE);
     // Every picture comes out as RGB or, for printers' colours, CMYK that is
@@ -166,21 +202,30 @@ bool DecodeJpeg(IDirect3DDevice9* device, const unsigned char* data, size_t size
         state.info.out_color_space = JCS_CMYK;
         break;
     default:
+        Report("unsupported colour space");
         return false;
     }
     // The size is known from the header: nothing is decoded for a picture
     // too large to be a texture.
     if (state.info.image_width == 0 || state.info.image_height == 0 ||
-        state.info.image_width > 8192 || state.info.image_height > 8192 ||
-        !HoldsItsBlocks(state.info, size))
+        state.info.image_width > 8192 || state.info.image_height > 8192) {
+        Report("image size out of range (1 to 8192 pixels a side)");
         return false;
+    }
+    if (!HoldsItsBlocks(state.info, size)) {
+        Report("the file is too short for the image it claims");
+        return false;
+    }
     jpeg_start_decompress(&state.info);
     const int width = static_cast<int>(state.info.output_width);
     const int height = static_cast<int>(state.info.output_height);
     const int components = state.info.output_components;
     const bool cmyk = state.info.out_color_space == JCS_CMYK;
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || components != (cmyk ? 4 : 3))
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
+        components != (cmyk ? 4 : 3)) {
+        Report("unexpected output layout");
         return false;
+    }
 
     // Texture creation may throw std::bad_alloc: the state cleans up.
     if (!CreateTexture(device, &state.texture, width, height, D3DFMT_A8R8G8B8))

@@ -140,8 +140,14 @@ void SetTransformations(png_structp png, png_infop info)
 
 bool DecodePng(IDirect3DDevice9* device, const unsigned char* data, size_t size, Decoded* out)
 {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        // A JPEG is no PNG either, but it is the next decoder's to read: only
+        // data that neither decoder knows is reported here.
+        const bool jpeg = data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+        if (!jpeg)
+            std::fprintf(stderr, "libpng error: Not a PNG file (no PNG signature)\n");
         return false;
+    }
 
     PngState state;
     MemoryReader reader{data, size, 8};

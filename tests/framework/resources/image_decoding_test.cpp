@@ -430,3 +430,67 @@ TEST_F(ImageDecoding, TruncatedOrForeignDataEndsWithoutAHang)
     EXPECT_EQ(Decode(text), -1);
     EXPECT_EQ(Decode({0xFF, 0xD8}), -1); // a JPEG that ends after its first marker
 }
+
+TEST_F(ImageDecoding, RefusedImagesSayWhyOnStandardError)
+{
+    auto refusal = [&](const std::vector<unsigned char>& bytes) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Decode(bytes), -1);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    // Neither decoder knows it: each says so.
+    const std::string text = refusal({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    EXPECT_NE(text.find("libpng error: Not a PNG file"), std::string::npos) << text;
+    EXPECT_NE(text.find("libjpeg error: "), std::string::npos) << text;
+    // A PNG whose signature is damaged.
+    std::vector<unsigned char> png = EncodePng(Spec(4, 4, PNG_COLOR_TYPE_RGB, 8, {}));
+    png[1] = 'Q';
+    EXPECT_NE(refusal(png).find("libpng error: Not a PNG file"), std::string::npos);
+    // JPEGs: the library's own complaint, and the decoder's own refusals.
+    const std::string cut = refusal({0xFF, 0xD8});
+    EXPECT_EQ(cut.rfind("libjpeg error: ", 0), 0u) << cut;
+    EXPECT_TRUE(!cut.empty() && cut.back() == '\n') << cut;
+    std::vector<unsigned char> claiming =
+        EncodeJpeg(8, 8, 3, std::vector<unsigned char>(8 * 8 * 3, 0x55));
+    const unsigned char frame[2] = {0xFF, 0xC0};
+    const auto sof = std::search(claiming.begin(), claiming.end(), frame, frame + 2);
+    ASSERT_NE(sof, claiming.end());
+    PutBigEndian(&*sof + 5, 4096, 2);
+    PutBigEndian(&*sof + 7, 4096, 2);
+    EXPECT_EQ(refusal(claiming), "libjpeg error: the file is too short for the image it claims\n");
+
+    // A JPEG that opens is left to the JPEG decoder without a word.
+    ::testing::internal::CaptureStderr();
+    EXPECT_GE(Decode(EncodeJpeg(8, 8, 3, std::vector<unsigned char>(8 * 8 * 3, 0x55))), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ImageDecoding, ProgressiveJpegOfTooManyScansIsRefused)
+{
+    std::vector<unsigned char> pixels(16 * 16 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    const std::vector<unsigned char> image =
+        EncodeJpeg(16, 16, 3, pixels, testing_support::JpegCoding::SmallestProgressive);
+    // The last scan (its header to the end-of-image marker) repeated: each
+    // repetition refines nothing more, yet costs a pass over the image.
+    const unsigned char scan[2] = {0xFF, 0xDA};
+    const auto last = std::find_end(image.begin(), image.end(), scan, scan + 2);
+    ASSERT_NE(last, image.end());
+    auto repeated = [&](int times) {
+        std::vector<unsigned char> bytes(image.begin(), image.end() - 2);
+        for (int i = 0; i < times; ++i)
+            bytes.insert(bytes.end(), last, image.end() - 2);
+        bytes.insert(bytes.end(), image.end() - 2, image.end());
+        return bytes;
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Decode(repeated(600)), -1);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("libjpeg error: the image has more than 100 scans\n"), std::string::npos)
+        << errors;
+    // Some scans more than the file had are still read.
+    ::testing::internal::CaptureStderr();
+    EXPECT_GE(Decode(repeated(40)), 0);
+    ::testing::internal::GetCapturedStderr();
+}
