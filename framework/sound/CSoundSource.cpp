@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -74,6 +75,47 @@ unsigned char* PutSample(float value, unsigned char* out)
     return out + 2;
 }
 
+// Why a sound is refused or cut short, on the standard error stream as the
+// image decoders' reasons are.
+void Report(const char* reason)
+{
+    std::fprintf(stderr, "libvorbisfile error: %s\n", reason);
+}
+
+// What ov_open_callbacks's result means.
+const char* OpenFailure(int result)
+{
+    switch (result) {
+    case OV_EREAD:
+        return "a read from the data failed (OV_EREAD)";
+    case OV_ENOTVORBIS:
+        return "the data is not Ogg Vorbis (OV_ENOTVORBIS)";
+    case OV_EVERSION:
+        return "the Vorbis version is not supported (OV_EVERSION)";
+    case OV_EBADHEADER:
+        return "a Vorbis header is invalid (OV_EBADHEADER)";
+    case OV_EFAULT:
+        return "the decoder failed (OV_EFAULT)";
+    default:
+        return "the data does not open as Ogg Vorbis";
+    }
+}
+
+// What an error of ov_read_float that ends the sound means.
+const char* ReadFailure(long result)
+{
+    switch (result) {
+    case OV_HOLE:
+        return "the data has gap after gap (OV_HOLE)";
+    case OV_EBADLINK:
+        return "a section of the sound is invalid (OV_EBADLINK)";
+    case OV_EINVAL:
+        return "a section's headers do not set up a decoder (OV_EINVAL)";
+    default:
+        return "the decoder failed";
+    }
+}
+
 } // namespace
 
 CSoundSource::CSoundSource()
@@ -138,8 +180,11 @@ bool CSoundSource::ParseResourceNumber(const std::wstring& name, WORD* id)
 
 bool CSoundSource::OpenCallbacks(ov_callbacks callbacks, void* datasource)
 {
-    if (ov_open_callbacks(datasource, &vorbisFile, nullptr, 0, callbacks) != 0)
+    const int opened = ov_open_callbacks(datasource, &vorbisFile, nullptr, 0, callbacks);
+    if (opened != 0) {
+        Report(OpenFailure(opened));
         return false;
+    }
     open = true;
     failed = false;
     // libvorbisfile leaves a chained sound whose first section has its
@@ -149,6 +194,7 @@ bool CSoundSource::OpenCallbacks(ov_callbacks callbacks, void* datasource)
         ov_raw_seek(&vorbisFile, 0) != 0) {
         ov_clear(&vorbisFile);
         open = false;
+        Report("the start of the sound cannot be found again");
         return false;
     }
     const vorbis_info* info = ov_info(&vorbisFile, -1);
@@ -156,6 +202,7 @@ bool CSoundSource::OpenCallbacks(ov_callbacks callbacks, void* datasource)
     if (!info || info->channels <= 0 || info->rate <= 0 || frames < 0) {
         ov_clear(&vorbisFile);
         open = false;
+        Report("the sound has no channels, no rate or no length");
         return false;
     }
     channels = info->channels == 1 ? 1 : 2;
@@ -299,6 +346,7 @@ unsigned CSoundSource::Read(void* buffer, unsigned byteCount)
             // section to the next.
             const vorbis_info* info = ov_info(&vorbisFile, -1);
             if (!info || info->channels <= 0 || info->rate <= 0) {
+                Report("a section of the sound has no channels or no rate");
                 failed = true;
                 break;
             }
@@ -307,6 +355,7 @@ unsigned CSoundSource::Read(void* buffer, unsigned byteCount)
                 Convert(pcm, info->channels, got, out + done);
                 done += static_cast<unsigned>(got) * frameBytes;
             } else if (!ConvertRate(pcm, info->channels, info->rate, section, got)) {
+                Report("a section's rate is too far from the sound's");
                 failed = true;
                 break;
             }
@@ -318,8 +367,10 @@ unsigned CSoundSource::Read(void* buffer, unsigned byteCount)
         // codebooks left empty and divides by zero.
         if (got == OV_HOLE && ++gaps < kGapsInARow)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            Report(ReadFailure(got));
             failed = true;
+        }
         break;
     }
     return done;

@@ -21,7 +21,9 @@ public:
     CSoundSource& operator=(const CSoundSource&) = delete;
 
     // Each Open may be called once. The bytes of OpenMemory must outlive the
-    // source. False when the data does not open as Ogg Vorbis.
+    // source. False when the data does not open as Ogg Vorbis; why goes to
+    // the standard error stream as "libvorbisfile error: %s\n", and so does
+    // why a Read stops short of the end.
     bool OpenMemory(const void* bytes, unsigned byteCount);
     // A name that reads whole as a decimal unsigned number (digits only)
     // names a resource (its low 16 bits); any other name is a file path.

@@ -155,6 +155,33 @@ TEST(SoundSource, DamagedPageMidwayDoesNotCutOffTheRest)
     EXPECT_GT(Rms(last, 0, 2), 4000.0);
 }
 
+TEST(SoundSource, DataThatDoesNotOpenSaysWhy)
+{
+    const std::vector<unsigned char> ogg = EncodeVorbis(1, 22050, Tone(1, 22050, 3000));
+    auto refusal = [](const std::vector<unsigned char>& bytes) {
+        testing::internal::CaptureStderr();
+        CSoundSource source;
+        EXPECT_FALSE(source.OpenMemory(bytes.data(), unsigned(bytes.size())));
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string text = refusal({'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'});
+    EXPECT_EQ(text.rfind("libvorbisfile error: ", 0), 0u) << text;
+    EXPECT_TRUE(!text.empty() && text.back() == '\n') << text;
+    // An Ogg stream of another codec: its first packet names no Vorbis.
+    std::vector<unsigned char> other = ogg;
+    const std::string name = "vorbis";
+    const auto at = std::search(other.begin(), other.end(), name.begin(), name.end());
+    ASSERT_NE(at, other.end());
+    at[5] = 'z';
+    fuzzfeed::MendChecksums(other.data(), other.size());
+    EXPECT_EQ(refusal(other), "libvorbisfile error: the data is not Ogg Vorbis (OV_ENOTVORBIS)\n");
+    // A sound that opens says nothing.
+    testing::internal::CaptureStderr();
+    CSoundSource source;
+    EXPECT_TRUE(source.OpenMemory(ogg.data(), unsigned(ogg.size())));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(SoundSource, FileSoundRewindsToItsStart)
 {
     const std::vector<unsigned char> ogg = EncodeVorbis(1, 22050, Tone(1, 22050, 3000));
