@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/mman.h>
@@ -19,6 +23,9 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "framework/workbook/names.h"
 #include "framework/workbook/text.h"
@@ -114,6 +121,78 @@ public:
 
 private:
     std::string message_;
+};
+
+// Thrown out of the parse when a document has used more than kNameLimit
+// distinct names.
+struct TooManyNames {};
+
+// The distinct names a document has used so far.
+class NameCount {
+public:
+    // Notes a name; throws TooManyNames for the first one past the limit.
+    void Add(const XMLCh* name)
+    {
+        if (!name)
+            return;
+        const std::u16string_view view(name);
+        if (seen_.count(view))
+            return;
+        if (seen_.size() >= kNameLimit)
+            throw TooManyNames();
+        seen_.insert(names_.emplace_back(view));
+    }
+
+private:
+    std::deque<std::u16string> names_; // the views' characters
+    std::unordered_set<std::u16string_view> seen_;
+};
+
+// The DOM parser, counting each name as the scanner hands it over and
+// before the document builder takes it into the document's name pool.
+class NameCountingParser : public XercesDOMParser {
+public:
+    explicit NameCountingParser(MemoryManager* memory) : XercesDOMParser(nullptr, memory) {}
+
+    void startElement(const XMLElementDecl& element, const unsigned int urlId,
+                      const XMLCh* const prefix, const RefVectorOf<XMLAttr>& attributes,
+                      const XMLSize_t attributeCount, const bool isEmpty,
+                      const bool isRoot) override
+    {
+        names_.Add(element.getFullName());
+        for (XMLSize_t i = 0; i < attributeCount; ++i)
+            names_.Add(attributes.elementAt(i)->getQName());
+        XercesDOMParser::startElement(element, urlId, prefix, attributes, attributeCount, isEmpty,
+                                      isRoot);
+    }
+
+    void elementDecl(const DTDElementDecl& element, const bool isIgnored) override
+    {
+        names_.Add(element.getFullName());
+        XercesDOMParser::elementDecl(element, isIgnored);
+    }
+
+    void attDef(const DTDElementDecl& element, const DTDAttDef& attribute,
+                const bool ignoring) override
+    {
+        names_.Add(attribute.getFullName());
+        XercesDOMParser::attDef(element, attribute, ignoring);
+    }
+
+    void entityDecl(const DTDEntityDecl& entity, const bool isPEDecl, const bool isIgnored) override
+    {
+        names_.Add(entity.getName());
+        XercesDOMParser::entityDecl(entity, isPEDecl, isIgnored);
+    }
+
+    void notationDecl(const XMLNotationDecl& notation, const bool isIgnored) override
+    {
+        names_.Add(notation.getName());
+        XercesDOMParser::notationDecl(notation, isIgnored);
+    }
+
+private:
+    NameCount names_;
 };
 
 // How deep elements nest below the document (the root is at depth 1); the
@@ -240,7 +319,7 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
                            std::string* error)
 {
     try {
-        XercesDOMParser parser(nullptr, memory);
+        NameCountingParser parser(memory);
         parser.setValidationScheme(XercesDOMParser::Val_Never);
         parser.setDoNamespaces(false);
         parser.setDoSchema(false);
@@ -288,6 +367,9 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
             return nullptr;
         }
         return parser.adoptDocument();
+    } catch (const TooManyNames&) {
+        *error = "it uses more than " + std::to_string(kNameLimit) +
+                 " different names of elements, attributes and declarations";
     } catch (const OutOfMemoryException&) {
         *error = "it needs more memory than a workbook may take";
     } catch (const XMLException& e) {

@@ -54,14 +54,24 @@ constexpr std::size_t kEntityExpansionLimit = 1000;
 // recurse once per level, so a deeper document would overflow the stack.
 constexpr int kDepthLimit = 256;
 
+// The most distinct names (of elements, attributes, and entities and
+// notations a DTD declares) one document may use. A results workbook uses a
+// few dozen, a workbook a spreadsheet program wrote a few hundred; the XML
+// library keeps a document's names in a pool whose lookups slow down with
+// every name, so a file of hundreds of thousands of them would take it half
+// a minute to read.
+constexpr std::size_t kNameLimit = 4096;
+
 // The last row a spreadsheet program reads.
 constexpr long kLastSheetRow = 1048576;
 
 // Parses bytes into a document whose memory comes from `memory` (which must
 // outlive it; the caller releases the document). Any error, fatal or not,
 // rejects the document, and so does a reference to an outside entity or a
-// DTD outside the document, and elements nested deeper than kDepthLimit:
-// null is returned and *error says why.
+// DTD outside the document, elements nested deeper than kDepthLimit, and
+// more than kNameLimit distinct names (found while the document is read,
+// before the library has taken more of them): null is returned and *error
+// says why.
 xercesc::DOMDocument* ParseDocument(const std::string& bytes, const char* systemId,
                                     xercesc::MemoryManager* memory, std::string* error);
 

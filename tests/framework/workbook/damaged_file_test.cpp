@@ -47,8 +47,25 @@ TEST_F(WorkbookDamagedFile, EveryKindOfNonWorkbookIsLeftUntouched)
     for (int i = 0; i < 75000; ++i)
         deep += "</a>";
     deep += "</Worksheet></Workbook>";
+    // Names by the ten thousand, which the XML library would take half a
+    // minute to read: attributes of one element, elements, declared entities.
+    std::string attributes = "<Workbook><Worksheet ss:Name=\"Петя\"><Table><Row";
+    std::string elements = "<Workbook><Worksheet ss:Name=\"Петя\"><Table>";
+    std::string entities = "<!DOCTYPE Workbook [";
+    for (int i = 0; i < 50000; ++i) {
+        const std::string n = std::to_string(i);
+        attributes += " a" + n + "=\"\"";
+        elements += "<c" + n + "/>";
+        entities += "<!ENTITY e" + n + " \"\">";
+    }
+    attributes += "/></Table></Worksheet></Workbook>";
+    elements += "</Table></Worksheet></Workbook>";
+    entities += "]><Workbook><Worksheet ss:Name=\"Петя\"/></Workbook>";
     const std::vector<std::pair<std::string, std::string>> files = {
         {"deep.xls", deep},
+        {"attributes.xls", attributes},
+        {"elements.xls", elements},
+        {"entities.xls", entities},
         // Rows after the last row a spreadsheet program reads would make the
         // whole file unreadable to it.
         {"far.xls", "<Workbook><Worksheet ss:Name=\"Петя\"><Table><Row ss:Index=\"999999999\">"
