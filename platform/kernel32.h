@@ -73,7 +73,9 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs);
 void LeaveCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
-// Debug output: the standard error stream, and any sink a test installs.
+// Debug output: any sink a test installs, and the standard error stream
+// when the environment variable KVARLOP_DEBUG_LOG is set (to anything but
+// "" or "0"; see platform::DebugLogWanted).
 void OutputDebugStringW(LPCWSTR text);
 
 // Code pages: CP_ACP is code page 1251.
@@ -121,9 +123,13 @@ DWORD GetProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, 
 
 namespace platform {
 
-// Receives every OutputDebugStringW text (in addition to standard error);
-// pass an empty function to remove it. For tests.
+// Receives every OutputDebugStringW text, whether or not it goes to
+// standard error too; pass an empty function to remove it. For tests.
 void SetDebugOutputSink(std::function<void(const std::wstring&)> sink);
+
+// Whether KVARLOP_DEBUG_LOG asks for the diagnostics on standard error:
+// OutputDebugStringW's lines, and the sound library's own error lines.
+bool DebugLogWanted();
 
 // The last-error code for the errno of a failed file system call (forFile:
 // a missing last component is a missing file, not a missing folder), and

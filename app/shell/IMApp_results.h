@@ -46,7 +46,9 @@ long IMApp<T>::SaveFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<std::wstri
     if (!workbook)
         return 0;
     const std::wstring path = dialog->GetFileName();
-    if (path != *warned && workbook->IsAnotherFile(path)) {
+    // A second click replaces the file only while the warning still stands
+    // for this path: once the path was edited the warning is gone.
+    if ((path != *warned || !dialog->IsFailureShown()) && workbook->IsAnotherFile(path)) {
         *warned = path;
         dialog->ShowFailure(L"Такой файл уже есть. Чтобы заменить его, нажмите «Сохранить как» "
                             L"ещё раз");

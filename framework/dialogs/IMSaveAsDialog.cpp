@@ -30,6 +30,9 @@ IMSaveAsDialog::IMSaveAsDialog(IMDialogBase* parent)
     closeButton = dialogs::AddSkinnedButton(this, 221, 79, L"CloseButton");
 
     ConnectFocusGained(boost::bind(&IMControl::SetFocus, static_cast<IMControl*>(editBar), true));
+    // Every change of the edit's text (typed or set) lands in its Changed.
+    if (IMTextEdit* edit = editBar->GetEdit())
+        edit->ConnectChanged(boost::bind(&IMSaveAsDialog::OnPathChanged, this));
     if (closeButton)
         closeButton->ConnectClicked(boost::bind(&IMControl::Close, static_cast<IMControl*>(this)));
 }
@@ -41,8 +44,21 @@ std::wstring IMSaveAsDialog::GetFileName() const
     return editBar ? editBar->GetText() : std::wstring();
 }
 
+bool IMSaveAsDialog::IsFailureShown() const
+{
+    return failureLine && !failureLine->IsHidden();
+}
+
+long IMSaveAsDialog::OnPathChanged()
+{
+    if (IsFailureShown() && GetFileName() != failedPath)
+        failureLine->Hide();
+    return 0;
+}
+
 void IMSaveAsDialog::ShowFailure(const std::wstring& text)
 {
+    failedPath = GetFileName();
     if (failureLine)
         failureLine->wordWrap = false;
     dialogs::ShowFailureLine(this, &failureLine, kFailureLeft, 56, text);

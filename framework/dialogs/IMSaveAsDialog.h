@@ -24,8 +24,11 @@ public:
     // What the path field holds.
     std::wstring GetFileName() const;
     // Says under the field, on one line or two, why the save did not
-    // happen; the dialog stays open so that another path can be tried.
+    // happen; the dialog stays open so that another path can be tried. The
+    // words go as soon as the path is changed: they were about that path.
     void ShowFailure(const std::wstring& text);
+    // Whether a failure is said for the path the field holds.
+    bool IsFailureShown() const;
 
     IMEditBar* GetEditBar() const { return editBar; }
     Button* GetSaveAsButton() const { return saveAsButton; }
@@ -34,9 +37,15 @@ public:
     IMStaticText* GetFailureLine() const { return failureLine; }
 
 private:
+    // The edit's slot: hides the failure once the path differs from the
+    // one it was said for.
+    long OnPathChanged();
+
     Picture* background;
     Button* saveAsButton;
     Button* closeButton;
     IMEditBar* editBar;
     IMStaticText* failureLine;
+    // The path the failure line speaks of.
+    std::wstring failedPath;
 };

@@ -39,6 +39,9 @@ IMSelectPrinterDialog::IMSelectPrinterDialog(IMDialogBase* parent)
     if (closeButton)
         closeButton->ConnectClicked(boost::bind(&IMControl::Close, static_cast<IMControl*>(this)));
     FillList();
+    // An empty list is said at once: why there is nothing to choose.
+    if (list->GetItems().empty())
+        ShowFailure(L"Печать недоступна: " + EmptyListReason());
 }
 
 IMSelectPrinterDialog::~IMSelectPrinterDialog() = default;
@@ -58,9 +61,12 @@ void IMSelectPrinterDialog::FillList()
     std::vector<BYTE> buffer(needed);
     count = 0;
     // Only a successful call's count describes the buffer.
-    if (needed == 0 ||
-        !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count) ||
-        static_cast<size_t>(count) * sizeof(PRINTER_INFO_2W) > buffer.size())
+    if (needed != 0 &&
+        !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) {
+        listUnanswered = GetLastError() == ERROR_TIMEOUT;
+        count = 0;
+    }
+    if (static_cast<size_t>(count) * sizeof(PRINTER_INFO_2W) > buffer.size())
         count = 0;
 
     std::vector<wchar_t> entry(kProfileBuffer, L'\0');
@@ -92,12 +98,17 @@ void IMSelectPrinterDialog::ShowFailure(const std::wstring& text)
     dialogs::ShowFailureLine(this, &failureLine, 30, 161, text);
 }
 
+std::wstring IMSelectPrinterDialog::EmptyListReason() const
+{
+    return listUnanswered ? L"служба печати не отвечает" : L"принтер не настроен";
+}
+
 std::wstring IMSelectPrinterDialog::FailureText(DWORD lastError) const
 {
     const std::wstring failed = L"Не удалось напечатать";
     const std::wstring because = failed + L": ";
     if (!list || list->GetItems().empty())
-        return because + (listUnanswered ? L"служба печати не отвечает" : L"принтер не настроен");
+        return because + EmptyListReason();
     if (!list->GetSelectedItem())
         return because + L"выберите принтер";
     switch (lastError) {

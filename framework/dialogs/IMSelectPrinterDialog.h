@@ -18,7 +18,8 @@ public:
     typedef IMStaticPictureBase<IMTextureView> Picture;
 
     // Builds the dialog at (220, 125), 360 x 250, in the parent and lists
-    // the print service's queues in the service's order.
+    // the print service's queues in the service's order; when there are
+    // none, the failure line says why at once.
     explicit IMSelectPrinterDialog(IMDialogBase* parent);
     ~IMSelectPrinterDialog() override;
 
@@ -36,7 +37,7 @@ public:
     IMList* GetList() const { return list; }
     Button* GetPrintButton() const { return printButton; }
     Button* GetCloseButton() const { return closeButton; }
-    // Null until a failure has been shown.
+    // Null until a failure has been shown (at once when the list is empty).
     IMStaticText* GetFailureLine() const { return failureLine; }
 
     // The default printer's name in a profile "device" entry
@@ -47,6 +48,8 @@ public:
 
 private:
     void FillList();
+    // Why the list is empty: the service did not answer, or it has no printer.
+    std::wstring EmptyListReason() const;
 
     Picture* background;
     Button* printButton;

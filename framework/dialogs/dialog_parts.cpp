@@ -46,6 +46,8 @@ void ShowFailureLine(Container* dialog, IMStaticText** line, int x, int y, const
         (*line)->SetTextColor(kFailureColour);
     }
     IMStaticText* label = *line;
+    if (label->IsHidden())
+        label->Show();
     label->IMTextView::SetText(text);
     RECT extent;
     label->GetSourceRect(&extent);

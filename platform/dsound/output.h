@@ -28,7 +28,8 @@ public:
     virtual void Wake() {}
 };
 
-// Null when SDL has no real audio device to give.
+// Null when SDL has no real audio device to give; unless SDL's dummy driver
+// was asked for, one line on standard error then says the program is silent.
 std::unique_ptr<Output> OpenSdlOutput();
 // `idle` says whether nothing plays (called on the output's thread, without
 // its lock): the clock thread then rests until Wake().

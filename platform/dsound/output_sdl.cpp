@@ -1,14 +1,40 @@
 #include "platform/dsound/output.h"
 
-#include <SDL.h>
+#include "platform/codepage.h"
+#include "platform/kernel32.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstring>
+#include <errno.h>
+#include <string>
 
 namespace platform::dsound {
 namespace {
 
 const int kWantedRate = 44100;
 const int kWantedBlockFrames = 512;
+
+// libasound's error handler: source file, line, function, errno, format, ...
+typedef void (*AlsaErrorHandler)(const char*, int, const char*, int, const char*, ...);
+
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound writes every failure of its own to standard error (eight lines
+// on a machine without a sound card); they are for whoever asked for the
+// diagnostics. The library is the one SDL uses (already mapped when SDL
+// links it, else mapped here first) and stays mapped with the handler.
+void QuietAlsaUnlessAsked()
+{
+    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    typedef int (*SetHandler)(AlsaErrorHandler);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    // A null handler is the library's own, which writes to standard error.
+    if (set) set(platform::DebugLogWanted() ? nullptr : &DropAlsaError);
+}
 
 class SdlOutput final : public Output {
 public:
@@ -20,14 +46,19 @@ public:
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // Whether SDL's dummy driver was chosen: no sound, on purpose.
+    bool Silenced() const { return silenced_; }
+
     bool Open()
     {
+        QuietAlsaUnlessAsked();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         initialised_ = true;
         const char* driver = SDL_GetCurrentAudioDriver();
         // The dummy driver plays nothing; the disk driver writes the mix to a
         // file at the real-time rate, which is how the sound is checked.
-        if (!driver || std::strcmp(driver, "dummy") == 0) return false;
+        silenced_ = driver && std::strcmp(driver, "dummy") == 0;
+        if (!driver || silenced_) return false;
         SDL_AudioSpec want;
         SDL_zero(want);
         want.freq = kWantedRate;
@@ -66,6 +97,7 @@ private:
     }
 
     bool initialised_ = false;
+    bool silenced_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_;
     RenderFunction render_; // set under the device's lock, read by the callback
@@ -76,8 +108,17 @@ private:
 std::unique_ptr<Output> OpenSdlOutput()
 {
     auto output = std::make_unique<SdlOutput>();
-    if (!output->Open()) return nullptr;
-    return output;
+    if (output->Open()) return output;
+    if (!output->Silenced()) {
+        // Whoever started the program from a terminal learns in one line,
+        // in the program's language, that it will be silent; the why is
+        // for the debugger.
+        std::fprintf(stderr, "%s: Звуковое устройство не открылось: тренажёр работает без звука.\n",
+                     program_invocation_short_name);
+        const std::wstring why = platform::Utf8ToWide(SDL_GetError());
+        OutputDebugStringW((L"sound output: " + why + L"\n").c_str());
+    }
+    return nullptr;
 }
 
 } // namespace platform::dsound

@@ -1,9 +1,13 @@
-// Debug output goes to the standard error stream as UTF-8, and to the sink a
-// test has installed.
+// Debug output goes to the sink a test has installed, as a debugger would
+// show it, and to the standard error stream as UTF-8 only when
+// KVARLOP_DEBUG_LOG asks for it: a program started from a terminal says
+// nothing there that is meant for a debugger.
 #include "platform/codepage.h"
 #include "platform/kernel32.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -29,9 +33,11 @@ void OutputDebugStringW(LPCWSTR text)
 {
     if (text == nullptr) return;
     std::wstring wide(text);
-    std::string utf8 = platform::WideToUtf8(wide);
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fflush(stderr);
+    if (platform::DebugLogWanted()) {
+        std::string utf8 = platform::WideToUtf8(wide);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fflush(stderr);
+    }
 
     std::shared_ptr<Sink> sink;
     {
@@ -43,6 +49,13 @@ void OutputDebugStringW(LPCWSTR text)
 }
 
 namespace platform {
+
+bool DebugLogWanted()
+{
+    // Read at every call, so that a test may set it; the lines are few.
+    const char* wanted = std::getenv("KVARLOP_DEBUG_LOG");
+    return wanted && *wanted && std::strcmp(wanted, "0") != 0;
+}
 
 void SetDebugOutputSink(std::function<void(const std::wstring&)> sink)
 {

@@ -2,7 +2,8 @@
 // the printer dialog lists the service's queues with the default chosen and
 // in view, and the chosen queue receives the results under their header;
 // without a printer, or with a service that does not answer, the dialog
-// stays open and says why nothing was printed.
+// says why its list is empty as it opens, and after Print stays open and
+// says why nothing was printed.
 #include "app/shell/IMApp.h"
 #include "app/support/app_fixture.h"
 #include "platform/codepage.h"
@@ -147,6 +148,8 @@ TEST_F(ResultsPrintTest, WithoutAPrinterTheDialogStaysOpenAndSaysWhy)
         IMSelectPrinterDialog* dialog = OpenDialog();
         ASSERT_NE(nullptr, dialog);
         EXPECT_TRUE(dialog->GetList()->GetItems().empty());
+        // Why the list is empty is said before anything is tried.
+        EXPECT_EQ(L"Печать недоступна: принтер не настроен", FailureOf(dialog));
         ClickPrint();
         EXPECT_TRUE(app->mainWindow->IsLiveChild(dialog));
         EXPECT_EQ(L"Не удалось напечатать: принтер не настроен", FailureOf(dialog));
@@ -163,6 +166,7 @@ TEST_F(ResultsPrintTest, WithoutAPrinterTheDialogStaysOpenAndSaysWhy)
     EXPECT_LT(std::chrono::steady_clock::now() - start, kFrozenAtMost);
     EXPECT_GE(silent.Connections(), 1);
     EXPECT_TRUE(dialog->GetList()->GetItems().empty());
+    EXPECT_EQ(L"Печать недоступна: служба печати не отвечает", FailureOf(dialog));
     ClickPrint();
     EXPECT_LT(std::chrono::steady_clock::now() - start, kFrozenAtMost);
     EXPECT_TRUE(app->mainWindow->IsLiveChild(dialog));

@@ -380,7 +380,7 @@ TEST_F(ResultsScreenTest, TheScreenSaysWhereTheResultsWentInPlaceOfADamagedFile)
 }
 
 // Save As onto a file that is not this workbook warns first; the same path
-// again replaces it.
+// again replaces it. Editing the path takes the warning away.
 TEST_F(ResultsScreenTest, SaveAsOntoAnotherFileWarnsThenReplacesItOnTheSecondClick)
 {
     ShowScreen(L"Петров");
@@ -411,6 +411,24 @@ TEST_F(ResultsScreenTest, SaveAsOntoAnotherFileWarnsThenReplacesItOnTheSecondCli
     EXPECT_LE(extent.bottom - extent.top, r.bottom - r.top);
     EXPECT_GE(r.top, 48);
     EXPECT_LE(r.bottom, 79);
+
+    // Editing the path takes the warning away, and the consent with it: the
+    // same path typed back is warned about again.
+    Click(220 + 100, 225 + 38);
+    const HWND hwnd = IMWindow::Handle();
+    PostMessageW(hwnd, WM_CHAR, L'x', 1);
+    Pump();
+    EXPECT_EQ(other.size() + 1, dialog->GetFileName().size());
+    EXPECT_TRUE(warning->IsHidden());
+    PostMessageW(hwnd, WM_CHAR, VK_BACK, 1);
+    Pump();
+    EXPECT_EQ(other, dialog->GetFileName());
+    EXPECT_TRUE(warning->IsHidden());
+    Click(kDialogSave.x, kDialogSave.y);
+    ASSERT_TRUE(Open(dialog));
+    EXPECT_FALSE(warning->IsHidden());
+    EXPECT_NE(std::wstring::npos, warning->GetText().find(L"уже есть"));
+    EXPECT_TRUE(ReadSheet(other, L"Петров").empty());
 
     Click(kDialogSave.x, kDialogSave.y);
     EXPECT_FALSE(Open(dialog));

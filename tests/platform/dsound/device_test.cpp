@@ -3,6 +3,8 @@
 #include "fixture.h"
 
 #include <cstdlib>
+#include <errno.h>
+#include <string>
 
 using namespace dsoundtesting;
 
@@ -34,6 +36,53 @@ TEST(DirectSoundCreate, SucceedsForTheDefaultDeviceThroughTheClockOutputWhenHead
     EXPECT_EQ(a->Release(), 0u);
     EXPECT_EQ(b->Release(), 0u);
     EXPECT_STREQ(platform::dsoundtest::OutputKind(), ""); // the output closes with the last
+}
+
+// Without a sound device the device is still made (the sounds play to the
+// clock, silent, and end on time); standard error gets one plain line that
+// says so and nothing of the sound library's own.
+TEST(DirectSoundCreate, WithoutASoundDeviceOneLineSaysSoAndTheLibraryKeepsQuiet)
+{
+    const char* savedDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = savedDriver ? savedDriver : "";
+    const char* savedLog = std::getenv("KVARLOP_DEBUG_LOG");
+    const std::string log = savedLog ? savedLog : "";
+    unsetenv("KVARLOP_DEBUG_LOG");
+    const std::string said = std::string(program_invocation_short_name) +
+                             ": Звуковое устройство не открылось: тренажёр работает без звука.\n";
+
+    // A driver SDL does not have: no device, on any machine; then ALSA,
+    // which on a machine without a sound card fails (and its library says
+    // so in eight lines of its own unless it is kept quiet).
+    for (const char* name : {"kvarlop-no-such-driver", "alsa"}) {
+        setenv("SDL_AUDIODRIVER", name, 1);
+        IDirectSound8* ds = nullptr;
+        testing::internal::CaptureStderr();
+        const HRESULT created = DirectSoundCreate8(&DSDEVID_DefaultPlayback, &ds, nullptr);
+        const std::string kind = platform::dsoundtest::OutputKind();
+        const std::string written = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(created, DS_OK) << name;
+        EXPECT_EQ(ds->Release(), 0u);
+        if (kind == "sdl")
+            continue; // this machine has a device that opens
+        EXPECT_EQ(kind, "clock") << name;
+        EXPECT_EQ(written, said) << name;
+    }
+
+    // Silence asked for by the dummy driver is not reported.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    IDirectSound8* ds = nullptr;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(DirectSoundCreate8(&DSDEVID_DefaultPlayback, &ds, nullptr), DS_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ds->Release(), 0u);
+
+    if (savedDriver)
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    if (savedLog)
+        setenv("KVARLOP_DEBUG_LOG", log.c_str(), 1);
 }
 
 TEST(DirectSoundCreate, RejectsBadArguments)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 TEST(PerformanceCounter, IsMonotonicNanoseconds)
@@ -52,11 +54,34 @@ TEST(DebugOutput, ReachesTheInstalledSinkUntilItIsRemoved)
     EXPECT_EQ(seen[1], L" звук играет\n");
 }
 
-TEST(DebugOutput, WritesUtf8ToStandardError)
+// Standard error gets the lines, as UTF-8, only when KVARLOP_DEBUG_LOG asks;
+// a sink gets them either way.
+TEST(DebugOutput, WritesUtf8ToStandardErrorOnlyWhenAsked)
 {
+    const char* saved = std::getenv("KVARLOP_DEBUG_LOG");
+    const std::string previous = saved ? saved : "";
+    std::vector<std::wstring> seen;
+    platform::SetDebugOutputSink([&](const std::wstring& text) { seen.push_back(text); });
+    for (const char* quiet : {static_cast<const char*>(nullptr), "", "0"}) {
+        if (quiet)
+            setenv("KVARLOP_DEBUG_LOG", quiet, 1);
+        else
+            unsetenv("KVARLOP_DEBUG_LOG");
+        testing::internal::CaptureStderr();
+        OutputDebugStringW(L"FPS: 75\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << (quiet ? quiet : "unset");
+    }
+    setenv("KVARLOP_DEBUG_LOG", "1", 1);
     testing::internal::CaptureStderr();
     OutputDebugStringW(L" звук стой\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(u8" звук стой\n"));
+    platform::SetDebugOutputSink(nullptr);
+    EXPECT_EQ(seen.size(), 4u);
+
+    if (saved)
+        setenv("KVARLOP_DEBUG_LOG", previous.c_str(), 1);
+    else
+        unsetenv("KVARLOP_DEBUG_LOG");
 }
 
 TEST(MultiByteToWideChar, AnsiIsCodePage1251)
