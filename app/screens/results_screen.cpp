@@ -72,11 +72,13 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
         return;
     auto* parent = line->GetParent();
     const int width = (parent ? parent->GetWidth() : 800) - 2 * kNoticeLeft;
+    // The first line ends with its line break, which takes room on the line
+    // as well: it is measured with it.
     std::wstring first, second;
     const workbook::SaveFailure& failure = text.saveFailure;
     const workbook::SaveFailure& aside = text.leftAlone;
     if (failure.error != 0) {
-        const std::wstring reason = workbook::SaveFailureWords(failure) + L".";
+        const std::wstring reason = workbook::SaveFailureWords(failure) + L".\n";
         const std::wstring where =
             failure.where.empty() ? text.path : platform::PathToWide(failure.where);
         if (where.empty()) {
@@ -87,10 +89,12 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
                                       : L"Результаты не сохранены в файл ";
             first = Fitted(line, what, where, L": " + reason, width);
         }
-        second = L"Сохранить их в другом месте можно кнопкой «Сохранить как».";
+        second = text.saveAsAvailable
+                     ? L"Сохранить их в другом месте можно кнопкой «Сохранить как»."
+                     : L"Они не потеряны и будут сохранены при следующей возможности.";
     } else if (aside.error != 0) {
         first = Fitted(line, L"Файл ", platform::PathToWide(aside.where),
-                       L" не изменён: " + workbook::SaveFailureWords(aside) + L".", width);
+                       L" не изменён: " + workbook::SaveFailureWords(aside) + L".\n", width);
         second = Fitted(line, L"Результаты сохранены в файл ", text.path, L".", width);
     }
     if (first.empty()) {
@@ -98,7 +102,7 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
         line->Hide();
         return;
     }
-    line->IMTextView::SetText(first + L"\n" + second);
+    line->IMTextView::SetText(first + second);
     line->wordWrap = true;
     line->SetRect(RECT{kNoticeLeft, kNoticeTop, kNoticeLeft + width, kNoticeTop + 1});
     line->Layout(0);
@@ -110,8 +114,11 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
     line->SetDirty(true);
 }
 
-ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool withWorkbook)
+ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& given, bool withWorkbook)
 {
+    ResultsScreenText text = given;
+    // Without a workbook Save As is greyed: nothing may point at it.
+    text.saveAsAvailable = text.saveAsAvailable && withWorkbook;
     ResultsScreen screen;
     Dialog* dialog = new Dialog(window, nullptr, 0);
     screen.dialog = dialog;

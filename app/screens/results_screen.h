@@ -21,6 +21,9 @@ struct ResultsScreenText {
     std::wstring path;
     workbook::SaveFailure saveFailure;
     workbook::SaveFailure leftAlone;
+    // Whether Save As can be used: a failure then points at it; otherwise
+    // the results wait in memory for the next save.
+    bool saveAsAvailable = true;
 };
 
 struct ResultsScreen {
@@ -40,7 +43,8 @@ struct ResultsScreen {
 ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool withWorkbook);
 
 // Makes the line say, in one or two lines that fit the screen, what failed,
-// where, why, and that Save As can keep a copy elsewhere; or, after a
+// where, why, and that Save As can keep a copy elsewhere (or, with Save As
+// greyed, that the results are kept for the next save); or, after a
 // successful save, where the results went in place of a file that is not a
 // workbook. Hidden when there is nothing to say.
 void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text);

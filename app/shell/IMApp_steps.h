@@ -239,6 +239,7 @@ screens::ResultsScreenText IMApp<T>::SaveStateText()
         text.leftAlone = workbook->LeftAlone();
     }
     text.saveFailure = lastSaveFailure;
+    text.saveAsAvailable = workbook != nullptr;
     return text;
 }
 

@@ -4,14 +4,15 @@
 #include "platform/shell32.h"
 
 #include <cerrno>
+#include <vector>
 
 std::wstring ResultsFolder(int* error)
 {
     int failed = 0;
-    wchar_t appData[MAX_PATH] = {0};
+    std::vector<wchar_t> appData(platform::kFolderPathChars, L'\0');
     std::wstring base;
-    if (SHGetSpecialFolderPathW(nullptr, appData, CSIDL_COMMON_APPDATA, TRUE)) {
-        base = appData;
+    if (SHGetSpecialFolderPathW(nullptr, appData.data(), CSIDL_COMMON_APPDATA, TRUE)) {
+        base = appData.data();
     } else {
         // Why the data folder cannot be made is why the results folder
         // cannot be made either.

@@ -189,7 +189,8 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t limit)
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         int error = errno;
-        if (error == ENOENT || error == ENOTDIR) {
+        // No file can be at a path the file system refuses as too long.
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) {
             r.status = ReadStatus::Missing;
         } else {
             r.status = ReadStatus::Unreadable;

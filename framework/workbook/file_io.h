@@ -34,7 +34,7 @@ FileStamp StampOf(const std::string& path);
 
 enum class ReadStatus {
     Ok,         // bytes hold the whole file
-    Missing,    // nothing at the path (or a folder on the way is missing)
+    Missing,    // nothing at the path (a folder on the way is missing, or the path is too long)
     Unreadable, // something is there but cannot be read as a file
 };
 

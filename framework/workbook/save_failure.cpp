@@ -1,8 +1,21 @@
 #include "framework/workbook/save_failure.h"
 
 #include <cerrno>
+#include <climits>
 
 namespace workbook {
+
+namespace {
+
+// Whether the last name of the path is longer than a folder takes.
+bool LastNameTooLong(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return length > NAME_MAX;
+}
+
+} // namespace
 
 std::wstring SaveFailureWords(const SaveFailure& failure)
 {
@@ -38,7 +51,11 @@ std::wstring SaveFailureWords(const SaveFailure& failure)
     case EIO:
         return L"диск неисправен или отключён";
     case ENAMETOOLONG:
-        return L"слишком длинное имя файла";
+        // The file's own name, or the path to its folder (a name of the path
+        // too long, or the whole path).
+        if (step != SaveStep::MakeFolder && LastNameTooLong(failure.where))
+            return L"слишком длинное имя файла";
+        return L"слишком длинный путь к папке";
     case EINVAL:
     case EILSEQ:
         return L"такое имя файла здесь недопустимо";

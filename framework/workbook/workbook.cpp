@@ -281,15 +281,36 @@ DOMElement* IMWorkbook::TableForRows(DOMElement* ofSheet)
     return table ? table : Append(ofSheet, u"Table");
 }
 
+namespace {
+bool EndsWithEmptyRow(const DOMElement* table);
+bool FollowedByEmptyRow(const DOMElement* row);
+} // namespace
+
+// Whether the worksheet's last row added here (saved or not) belongs to a
+// run not yet ended by its empty row.
+bool IMWorkbook::RunOpen(const std::string& ofSheet) const
+{
+    for (auto row = pending.rbegin(); row != pending.rend(); ++row) {
+        if (row->sheet == ofSheet)
+            return !row->empty;
+    }
+    const auto saved = savedOpenRuns.find(ofSheet);
+    return saved != savedOpenRuns.end() && !saved->second.empty();
+}
+
 void IMWorkbook::AppendRow(DOMElement* toSheet, const PendingRow& pendingRow)
 {
-    TableForRows(toSheet)->appendChild(NewRow(pendingRow));
+    DOMElement* table = TableForRows(toSheet);
+    if (pendingRow.startsRun && !EndsWithEmptyRow(table))
+        table->appendChild(NewRow(PendingRow{pendingRow.sheet, true, {}, {}, {}, false}));
+    table->appendChild(NewRow(pendingRow));
 }
 
 // Adds the rows not yet saved to a document just read from the own file.
 // A run this workbook had begun to save goes on right after its last saved
 // row, up to its empty row, however many rows other programs have added
-// since; every other row goes to the end of its worksheet.
+// since; every other row goes to the end of its worksheet, a run's first
+// row after an empty row (AppendRow).
 void IMWorkbook::MergePending()
 {
     std::map<std::string, DOMElement*> after; // the row the next one follows
@@ -305,12 +326,18 @@ void IMWorkbook::MergePending()
             AppendRow(FindOrAddSheet(row.sheet), row);
             continue;
         }
+        if (row.empty) {
+            // Another program's run that followed set itself apart with an
+            // empty row already: that one ends this run too.
+            if (!FollowedByEmptyRow(at->second))
+                at->second->getParentNode()->insertBefore(NewRow(row),
+                                                          at->second->getNextSibling());
+            after.erase(at);
+            continue;
+        }
         DOMElement* added = NewRow(row);
         at->second->getParentNode()->insertBefore(added, at->second->getNextSibling());
-        if (row.empty)
-            after.erase(at);
-        else
-            at->second = added;
+        at->second = added;
     }
 }
 
@@ -349,6 +376,48 @@ bool RowHolds(const DOMElement* row, const std::array<std::u16string, 4>& expect
         ++cells;
     }
     return cells == 2;
+}
+
+bool IsRow(const DOMNode* node)
+{
+    return node->getNodeType() == DOMNode::ELEMENT_NODE &&
+           workbook::IsSpreadsheetElement(static_cast<const DOMElement*>(node), u"Row");
+}
+
+// Whether a row shows nothing: no cells, or cells without text, as
+// spreadsheet programs write an empty row.
+bool ShowsNothing(const DOMNode* row)
+{
+    for (DOMNode* cell = row->getFirstChild(); cell; cell = cell->getNextSibling()) {
+        if (cell->getNodeType() != DOMNode::ELEMENT_NODE ||
+            !workbook::IsSpreadsheetElement(static_cast<const DOMElement*>(cell), u"Cell"))
+            continue;
+        const DOMElement* data =
+            workbook::FirstSpreadsheetElement(static_cast<const DOMElement*>(cell), u"Data");
+        if (data && !TextOf(data).empty())
+            return false;
+    }
+    return true;
+}
+
+// Whether the table's last row shows nothing; true for a table without rows.
+bool EndsWithEmptyRow(const DOMElement* table)
+{
+    for (DOMNode* node = table->getLastChild(); node; node = node->getPreviousSibling()) {
+        if (IsRow(node))
+            return ShowsNothing(node);
+    }
+    return true;
+}
+
+// Whether the next row after this one shows nothing (false at the end).
+bool FollowedByEmptyRow(const DOMElement* row)
+{
+    for (DOMNode* node = row->getNextSibling(); node; node = node->getNextSibling()) {
+        if (IsRow(node))
+            return ShowsNothing(node);
+    }
+    return false;
 }
 
 } // namespace
@@ -409,7 +478,7 @@ void IMWorkbook::AddRow(const std::wstring& label, const std::wstring& value,
                         const std::wstring& kind)
 {
     try {
-        PendingRow row{sheetName, false, label, value, kind};
+        PendingRow row{sheetName, false, label, value, kind, !RunOpen(sheetName)};
         AppendRow(sheet, row);
         pending.push_back(std::move(row));
     } catch (const OutOfMemoryException&) {
@@ -424,7 +493,7 @@ void IMWorkbook::AddRow(const std::wstring& label, const std::wstring& value,
 void IMWorkbook::AddEmptyRow()
 {
     try {
-        PendingRow row{sheetName, true, {}, {}, {}};
+        PendingRow row{sheetName, true, {}, {}, {}, false};
         AppendRow(sheet, row);
         pending.push_back(std::move(row));
     } catch (const OutOfMemoryException&) {

@@ -63,6 +63,11 @@ public:
 
     // Appends a row of two cells to the current worksheet's table: the label
     // as a "String", the value as the given kind ("String" or "Number").
+    // The first row of a run (the first since the workbook was made or since
+    // the worksheet's last empty row) never follows a row that shows
+    // something: when the table ends with one (a spreadsheet program that
+    // saved the file again dropped the empty row that ended the last run),
+    // an empty row comes first.
     void AddRow(const std::wstring& label, const std::wstring& value, const std::wstring& kind);
     // Appends an empty row (the separator between two runs).
     void AddEmptyRow();
@@ -112,6 +117,9 @@ private:
         std::string sheet; // narrowed
         bool empty;
         std::wstring label, value, kind;
+        // The first row of a run: the first added to its worksheet since
+        // the workbook was made or since the worksheet's last empty row.
+        bool startsRun;
     };
     enum class DiskState { AsWritten, Merged, NotAWorkbook };
 
@@ -129,6 +137,7 @@ private:
     bool Fail(const std::string& target, const std::string& why, workbook::SaveStep step,
               int cause);
     xercesc::DOMElement* FindOrAddSheet(const std::string& name);
+    bool RunOpen(const std::string& sheetName) const;
     void AppendRow(xercesc::DOMElement* toSheet, const PendingRow& row);
     xercesc::DOMElement* NewRow(const PendingRow& row);
     void MergePending();

@@ -49,6 +49,7 @@ int ErrnoFromError(DWORD error)
     case ERROR_SHARING_VIOLATION: return EBUSY;
     case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_INVALID_NAME: return ENAMETOOLONG;
+    case ERROR_DIRECTORY: return ENOTDIR;
     case ERROR_NOT_ENOUGH_MEMORY: return ENOMEM;
     default: return EIO;
     }

@@ -41,6 +41,8 @@ void Fill(WIN32_FIND_DATAW* data, const std::string& name, const struct stat& st
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     std::wstring wide = PathToWide(name);
+    // Only the last name of the path: at most NAME_MAX (255) bytes, so it
+    // always fits; a longer path is never cut here.
     if (wide.size() > MAX_PATH - 1) wide.resize(MAX_PATH - 1);
     std::copy(wide.begin(), wide.end(), data->cFileName);
 }

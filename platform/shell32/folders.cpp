@@ -84,12 +84,14 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create)
         return FALSE;
     }
     if (create && !MakeFolders(folder)) {
-        SetLastError(platform::ErrorFromErrno(errno, false));
+        // A file in the folder's place is not a missing folder.
+        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY : platform::ErrorFromErrno(errno, false));
         return FALSE;
     }
     std::wstring wide = platform::PathToWide(folder);
-    if (wide.size() >= MAX_PATH) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    if (wide.size() >= static_cast<size_t>(platform::kFolderPathChars)) {
+        // Longer than any path the file system takes.
+        SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
     std::copy(wide.begin(), wide.end(), path);

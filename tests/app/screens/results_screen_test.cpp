@@ -275,6 +275,15 @@ TEST_F(ResultsScreenTest, ASaveFailureIsSaidInPlainWordsOnAtMostTwoLinesThatFit)
          {},
          longPath,
          {L"в папку", L"нет прав, чтобы создать папку"}},
+        // A path the file system refuses: the folder's, or the file's own name.
+        {{workbook::SaveStep::MakeFolder, ENAMETOOLONG, "/srv/" + deep + "/ZEMT"},
+         {},
+         longPath,
+         {L"в папку", L"слишком длинный путь к папке"}},
+        {{workbook::SaveStep::Create, ENAMETOOLONG, "/srv/ZEMT/" + deep + ".xls"},
+         {},
+         longPath,
+         {L"в файл", L"слишком длинное имя файла"}},
         {{},
          {workbook::SaveStep::Read, workbook::kNotAWorkbook, "/d/итог.xls"},
          L"/d/итог (новый).xls",
@@ -347,6 +356,43 @@ TEST_F(ResultsScreenTest, TheFailureLineGoesOnceTheResultsAreSaved)
     dialog->GetEditBar()->SetText(L"");
     Click(kDialogSave.x, kDialogSave.y);
     EXPECT_FALSE(Open(dialog));
+    EXPECT_TRUE(line->IsHidden());
+    EXPECT_EQ(1u, ReadSheet(dataHome.ResultsFile(), L"Петров").size());
+}
+
+// A nameless run after a failed save has no workbook and Save As is greyed:
+// the line says the results wait for the next save, which keeps its word.
+TEST_F(ResultsScreenTest, AfterAFailedSaveANamelessRunPointsAtNoGreyedButton)
+{
+    const std::string folder = dataHome.Folder() + "/ZEMT";
+    app->CreateWorkbook(L"Петров");
+    app->AddResultRow(L"Число промахов", L"2", L"Number");
+    ::rmdir(folder.c_str());
+    std::FILE* blocking = std::fopen(folder.c_str(), "w");
+    ASSERT_NE(nullptr, blocking);
+    std::fclose(blocking);
+    testing::internal::CaptureStderr();
+    app->SaveWorkbookDefault();
+    app->CreateWorkbook(L"");
+    app->SetPupilName(L"");
+    app->ShowResultsScreen();
+    Pump(2);
+    testing::internal::GetCapturedStderr();
+    screen = Top<Dialog>();
+    ASSERT_NE(nullptr, screen);
+    IMStaticText* line = nullptr;
+    for (IMControl* child : screen->LiveChildren())
+        if (auto* text = dynamic_cast<IMStaticText*>(child))
+            if (text->GetText().find(L"не сохранены") != std::wstring::npos)
+                line = text;
+    ASSERT_NE(nullptr, line);
+    const std::string said = platform::WideToUtf8(line->GetText());
+    EXPECT_EQ(std::wstring::npos, line->GetText().find(L"«Сохранить как»")) << said;
+    EXPECT_NE(std::wstring::npos, line->GetText().find(L"при следующей возможности")) << said;
+    EXPECT_EQ(2u, line->GetLineStarts().size()) << said;
+
+    std::remove(folder.c_str());
+    app->SaveWorkbookDefault();
     EXPECT_TRUE(line->IsHidden());
     EXPECT_EQ(1u, ReadSheet(dataHome.ResultsFile(), L"Петров").size());
 }

@@ -138,9 +138,17 @@ TEST_F(ShellResultsKept, AHangUpDuringARunClosesAndSavesTheEndedBlock)
 
 TEST_F(ShellResultsKept, AMissingDataFolderIsMadeWithItsParentsWhateverItsName)
 {
-    // The last is not UTF-8 (Latin-1): its bytes must reach the file system as they are.
+    std::string cyrillic;
+    for (int folder = 0; folder < 3; ++folder) {
+        cyrillic += "/";
+        for (int i = 0; i < 111; ++i)
+            cyrillic += u8"я";
+    }
+    // The Latin-1 one is not UTF-8: its bytes must reach the file system as
+    // they are. The last two are longer than any Windows path.
     for (const std::string& below :
-         {std::string("/a/b/c"), std::string(u8"/José/日本"), std::string("/Jos\xe9")}) {
+         {std::string("/a/b/c"), std::string(u8"/José/日本"), std::string("/Jos\xe9"),
+          "/" + std::string(130, 'a') + "/" + std::string(130, 'b'), cyrillic}) {
         const std::string data = dataHome.Folder() + below;
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         StartRun(L"Петров");
@@ -204,6 +212,47 @@ TEST_F(ShellResultsKept, TheEndTellsWhetherEveryResultWasSaved)
     app = &IMApp<ShellApp>::Instance(kName, 0);
     app->CreateWorkbook(L"Петров");
     EXPECT_TRUE(IMApp<ShellApp>::Release());
+}
+
+// A data folder the file system refuses, or a file in its place, is named
+// for what it is, never as a fault of the disk.
+TEST_F(ShellResultsKept, ADataFolderThatCannotBeIsNamedForWhatItIs)
+{
+    const std::string file = dataHome.Folder() + "/file";
+    std::FILE* blocking = std::fopen(file.c_str(), "w");
+    ASSERT_NE(nullptr, blocking);
+    std::fclose(blocking);
+    struct Case {
+        std::string data;
+        int error;
+        const wchar_t* words;
+        const char* report;
+    };
+    const Case cases[] = {
+        {dataHome.Folder() + "/" + std::string(300, 'x'), ENAMETOOLONG,
+         L"слишком длинный путь к папке", "File name too long"},
+        {file, ENOTDIR, L"на месте папки стоит файл", "Not a directory"},
+        {file + "/data", ENOTDIR, L"на месте папки стоит файл", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("XDG_DATA_HOME", c.data.c_str(), 1);
+        testing::internal::CaptureStderr();
+        app->CreateWorkbook(L"Петров");
+        app->AddResultRow(L"первый", L"1", L"Number");
+        app->SaveWorkbookDefault();
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.error, app->LastSaveFailure().error) << report;
+        EXPECT_EQ(workbook::SaveStep::MakeFolder, app->LastSaveFailure().step) << report;
+        EXPECT_EQ(c.words, workbook::SaveFailureWords(app->LastSaveFailure())) << report;
+        EXPECT_NE(std::string::npos, report.find(c.report)) << report;
+        EXPECT_EQ(std::string::npos, report.find("Input/output")) << report;
+        EXPECT_TRUE(app->HasUnsavedResults());
+        // The next case in a program of its own.
+        testing::internal::CaptureStderr();
+        IMApp<ShellApp>::Release();
+        testing::internal::GetCapturedStderr();
+        app = &IMApp<ShellApp>::Instance(kName, 0);
+    }
 }
 
 TEST_F(ShellResultsKept, AFolderThatCannotBeMadeForLackOfRightsSaysSo)

@@ -78,20 +78,22 @@ TEST_F(ShellTest, EveryLaterStartSavesTheWorkbookItReplaces)
     WriteOneRow(app, L"1");
     app->CreateWorkbook(L"Петров");
     EXPECT_EQ(1u, SavedRows(L"Петров").size());
+    // A run of its own: set apart from the first.
     WriteOneRow(app, L"2");
     // A nameless Start saves and lets go of the workbook too: its run has
     // none, so its rows are dropped, not put under the pupil before.
     app->CreateWorkbook(L"");
     EXPECT_EQ(nullptr, app->workbook);
-    EXPECT_EQ(2u, SavedRows(L"Петров").size());
+    EXPECT_EQ(3u, SavedRows(L"Петров").size());
     WriteOneRow(app, L"9");
     app->CreateWorkbook(L"Сидоров");
     WriteOneRow(app, L"3");
     app->mainWindow->Close();
     const std::vector<SheetRow> first = SavedRows(L"Петров");
-    ASSERT_EQ(2u, first.size());
+    ASSERT_EQ(3u, first.size());
     EXPECT_EQ(L"Number:1", first[0][1]);
-    EXPECT_EQ(L"Number:2", first[1][1]);
+    EXPECT_TRUE(first[1].empty());
+    EXPECT_EQ(L"Number:2", first[2][1]);
     EXPECT_EQ(1u, SavedRows(L"Сидоров").size());
 }
 
@@ -107,6 +109,7 @@ TEST_F(ShellTest, AnExistingFileIsExtended)
     WriteOneRow(app, L"2");
     app->mainWindow->Close();
     const std::vector<SheetRow> rows = SavedRows(L"Петров");
-    ASSERT_EQ(2u, rows.size());
-    EXPECT_EQ(L"Number:2", rows[1][1]);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_TRUE(rows[1].empty());
+    EXPECT_EQ(L"Number:2", rows[2][1]);
 }

@@ -103,6 +103,7 @@ TEST_F(WorkbookDamagedFile, NextNamesAreTriedAndLaterRunsExtendTheFileChosen)
     EXPECT_EQ(RunOnce("w.xls"), WidePath("w (новый 2).xls"));
     EXPECT_EQ(RunOnce("w.xls"), WidePath("w (новый 2).xls"));
     EXPECT_EQ(ReadBytes(DiskPath("w (новый).xls")), "more junk");
-    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w (новый 2).xls"), L"Петя")).size(), 2u);
+    // The second run's row is set apart from the first's by an empty row.
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w (новый 2).xls"), L"Петя")).size(), 3u);
     EXPECT_EQ(Listing(dir_).size(), 3u);
 }

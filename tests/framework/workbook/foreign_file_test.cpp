@@ -32,7 +32,9 @@ TEST_F(WorkbookForeignFile, SavedByLibreOfficeThePupilKeepsOneSheet)
     {
         IMWorkbook book(WidePath("w.xls"), L"Петров");
         EXPECT_EQ(book.GetFileName(), WidePath("w.xls"));
+        // The empty row that ended the run is gone.
         EXPECT_EQ(RowsOf(book).size(), 3u);
+        EXPECT_FALSE(RowsOf(book).back().empty());
         book.AddRow(L"Количество промахов", L"4", L"Number");
         book.SelectSheet(L"Иванов");
         book.AddRow(L"Количество промахов", L"1", L"Number");
@@ -43,9 +45,40 @@ TEST_F(WorkbookForeignFile, SavedByLibreOfficeThePupilKeepsOneSheet)
     EXPECT_EQ(Count(file, u8"ss:Name=\"Иванов\""), 1u);
     IMWorkbook again(WidePath("w.xls"), L"Петров");
     const std::vector<Row> rows = RowsOf(again);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[3], (Row{{L"String", L"Количество промахов"}, {L"Number", L"4"}}));
+    // The new run stands apart from the old one; the new sheet starts at once.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(rows[3].empty());
+    EXPECT_EQ(rows[4], (Row{{L"String", L"Количество промахов"}, {L"Number", L"4"}}));
     EXPECT_EQ(Count(ReadBytes(DiskPath("w.xls")), u8"ss:Name=\"Сидоров\""), 1u);
+    again.SelectSheet(L"Иванов");
+    EXPECT_EQ(RowsOf(again).size(), 1u);
+}
+
+// The file is saved again by a spreadsheet program while the workbook is
+// open: the next run is set apart from the rows there all the same, and
+// runs of the workbook's own keep one empty row between them.
+TEST_F(WorkbookForeignFile, ARunStandsApartFromRowsASpreadsheetProgramLeftWithoutTheirEmptyRow)
+{
+    IMWorkbook book(WidePath("w.xls"), L"Петров");
+    book.AddRow(L"первый", L"1", L"Number");
+    book.AddEmptyRow();
+    ASSERT_TRUE(book.Save());
+    WriteBytes(DiskPath("w.xls"),
+               ReadBytes(KVARLOP_TESTS_DIR "/framework/workbook/files/saved_by_libreoffice.xls"));
+    book.AddRow(L"второй", L"2", L"Number");
+    book.AddEmptyRow();
+    ASSERT_TRUE(book.Save());
+    book.AddRow(L"третий", L"3", L"Number");
+    book.AddEmptyRow();
+    ASSERT_TRUE(book.Save());
+    IMWorkbook again(WidePath("w.xls"), L"Петров");
+    std::vector<Row> rows = RowsOf(again);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_FALSE(rows[2].empty());
+    for (std::size_t i : {3u, 5u, 7u})
+        EXPECT_TRUE(rows[i].empty()) << i;
+    EXPECT_EQ(rows[4], (Row{{L"String", L"второй"}, {L"Number", L"2"}}));
+    EXPECT_EQ(rows[6], (Row{{L"String", L"третий"}, {L"Number", L"3"}}));
 }
 
 TEST_F(WorkbookForeignFile, PrefixedRootIsReadAndTheTableCountsStayTrue)

@@ -27,7 +27,8 @@ TEST_F(WorkbookLifetime, OverlappingAndSuccessiveWorkbooksShareTheLibrary)
         book.AddRow(L"run", std::to_wstring(i), L"Number");
         ASSERT_TRUE(book.Save());
     }
-    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("b.xls"), L"Б")).size(), 21u);
+    // 21 rows, each set apart from the one before.
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("b.xls"), L"Б")).size(), 41u);
     EXPECT_EQ(workbook::XercesRuntime::Users(), 0);
 }
 

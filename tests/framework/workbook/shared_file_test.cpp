@@ -36,6 +36,7 @@ TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
     second.SelectSheet(L"Вася");
     second.AddRow(L"c", L"3", L"Number");
     ASSERT_TRUE(second.Save());
+    // A new run, set apart from the other program's.
     first.AddRow(L"d", L"4", L"Number");
     ASSERT_TRUE(first.Save());
     ASSERT_TRUE(first.Save()); // nothing new: nothing added twice
@@ -43,7 +44,14 @@ TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
     IMWorkbook check(WidePath("w.xls"), L"Петя");
     EXPECT_EQ(SheetNames(check), (std::vector<std::wstring>{L"Петя", L"Вася"}));
     EXPECT_EQ(RowsOf(check),
-              (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"b", L"2"), Cells(L"d", L"4")}));
+              (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"b", L"2"), {}, Cells(L"d", L"4")}));
+    // The other program's run ends with the empty row that is there already.
+    second.SelectSheet(L"Петя");
+    second.AddEmptyRow();
+    ASSERT_TRUE(second.Save());
+    IMWorkbook ended(WidePath("w.xls"), L"Петя");
+    EXPECT_EQ(RowsOf(ended),
+              (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"b", L"2"), {}, Cells(L"d", L"4")}));
     check.SelectSheet(L"Вася");
     EXPECT_EQ(RowsOf(check), (std::vector<Row>{Cells(L"c", L"3")}));
 }

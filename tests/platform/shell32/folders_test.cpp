@@ -112,7 +112,7 @@ TEST_F(Folders, DataFolderIsXdgDataHomeWithoutTrailingSlash)
 {
     const std::string xdg = root_ + u8"/данные/";
     ScopedEnv env("XDG_DATA_HOME", xdg.c_str());
-    wchar_t path[MAX_PATH];
+    wchar_t path[platform::kFolderPathChars];
     EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, FALSE)); // missing
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, TRUE));
     EXPECT_EQ(std::wstring(path), wroot_ + L"/данные");
@@ -124,7 +124,7 @@ TEST_F(Folders, DataFolderFallsBackToHomeLocalShare)
 {
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     ScopedEnv home("HOME", root_.c_str());
-    wchar_t path[MAX_PATH];
+    wchar_t path[platform::kFolderPathChars];
     ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, TRUE));
     EXPECT_EQ(std::wstring(path), wroot_ + L"/.local/share");
     EXPECT_TRUE(IsFolder(root_ + "/.local/share"));
