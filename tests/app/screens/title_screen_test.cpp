@@ -149,11 +149,18 @@ TEST_F(TitleScreenTest, TheKeyThatEndsAReplayDoesNothingElse)
     Press(VK_F12);
     EXPECT_FALSE(app->modal);
     EXPECT_EQ(nullptr, app->childScreen);
-    // Over the exit dialog F1 replays nothing: the replay would lie beneath.
+    // Over the exit dialog and the credits F1 replays nothing: the replay
+    // would lie beneath them.
     Press(VK_F12);
     Press(VK_F1);
     EXPECT_FALSE(app->modal);
     app->CloseChildDialog();
+    KeyI(true);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE);
+    Press(VK_F1);
+    EXPECT_FALSE(app->modal);
+    Click(POINT{100, 100});
+    Click(CentreOf(ChildrenOf<screens::Button>(Top()).at(0))); // the credits' Exit
 
     Press(VK_SPACE);
     Type(L"!");
