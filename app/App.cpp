@@ -160,6 +160,12 @@ long App::OnClosingSoundEnd(int endedRun)
     // to no praise.
     if (endedRun != runNumber || !exerciseDialog || exerciseDialog != stepDialog)
         return 0;
+    // An instruction replay still showing is not covered: the praise, and
+    // the results after it, wait until it ends.
+    if (Dialog* replay = Replay()) {
+        replay->ConnectClosing(boost::bind(&App::OnClosingSoundEnd, this, endedRun));
+        return 0;
+    }
     ShowPraise(0, 0);
     return 0;
 }

@@ -106,6 +106,9 @@ public:
     // Enter on the results screen: the next step, and the screen closed.
     long OnAcceptRunNextStep(const IMKeyboardEvent& e, Dialog* dialog);
 
+    // The dialog of the F1 replay while it shows, else null.
+    Dialog* Replay() const { return replayDialog; }
+
     // Whether the workbook holds rows its file does not have yet.
     bool HasUnsavedResults() const { return (workbook && workbookUnsaved) || keptWorkbook; }
     // Why the last save failed, in one line with the file's path; empty when
@@ -173,6 +176,7 @@ private:
     // The results screen's texts on where the results are kept and what failed.
     screens::ResultsScreenText SaveStateText();
     long ForgetSaveNotice(const IMEvent&);
+    long ForgetReplay(Dialog* dialog);
 
     static T* singleton;
     static int referenceCount;
@@ -192,6 +196,8 @@ private:
     workbook::SaveFailure lastSaveFailure;
     // The results screen's line about saving, while that screen is open.
     IMStaticText* saveNotice;
+    // The F1 replay's dialog, from its start to its closing.
+    Dialog* replayDialog;
 };
 
 // Slots of the instruction dialogs: Esc closes the one shown after Start;

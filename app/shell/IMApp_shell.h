@@ -31,7 +31,8 @@ IMApp<T>::IMApp()
       workbookUnsaved(false),
       closingRowsWritten(false),
       keptWorkbook(nullptr),
-      saveNotice(nullptr)
+      saveNotice(nullptr),
+      replayDialog(nullptr)
 {}
 
 template <class T>
@@ -144,7 +145,7 @@ long IMApp<T>::GoBack()
 template <class T>
 long IMApp<T>::OnKeyDown(const IMKeyboardEvent& e)
 {
-    if (e.wParam == VK_F12)
+    if (e.wParam == VK_F12 && !(mainWindow && mainWindow->KeyPressTaken()))
         ShowEndDialog(this);
     return 0;
 }
@@ -152,12 +153,32 @@ long IMApp<T>::OnKeyDown(const IMKeyboardEvent& e)
 template <class T>
 long IMApp<T>::OnHelpKey(const IMKeyboardEvent& e)
 {
-    if (replayConnection.connected())
-        replayBlock.unblock();
+    if (replayConnection.connected()) {
+        if (replayDialog) {
+            // The first key-down since the replay started: the closer runs
+            // for it after the other key slots, and it does nothing else
+            // (neither F12 nor Ctrl+I acts, the screen beneath gets neither
+            // the key nor what it types).
+            replayBlock.unblock();
+            if (mainWindow)
+                mainWindow->TakeKeyPress();
+            return 0;
+        }
+        // The replay has closed; its dialog may not be deleted yet.
+        replayConnection.disconnect();
+    }
     if (modal || e.wParam != VK_F1 || !mainWindow)
+        return 0;
+    // No replay lies beneath another screen: none over the exit dialog or
+    // the credits, and none once the running step's rows are complete (its
+    // closing sound and praise lead to the results screen, which would
+    // cover it, and the press would be counted in no row).
+    if (childScreen || creditsShown || (stepDialog && closingRowsWritten))
         return 0;
     ++f1Count;
     Dialog* dialog = new Dialog(mainWindow, nullptr, 0);
+    replayDialog = dialog;
+    dialog->ConnectClosing(boost::bind(&IMApp::ForgetReplay, this, dialog));
     replayConnection.disconnect();
     // Connected after the start-up slots and blocked until the next key-down
     // reaches the unblocking above: the key that starts the replay does not
@@ -166,6 +187,14 @@ long IMApp<T>::OnHelpKey(const IMKeyboardEvent& e)
     replayBlock = boost::signals2::shared_connection_block(replayConnection, true);
     modal = true;
     ShowInstruction(dialog);
+    return 0;
+}
+
+template <class T>
+long IMApp<T>::ForgetReplay(Dialog* dialog)
+{
+    if (replayDialog == dialog)
+        replayDialog = nullptr;
     return 0;
 }
 
@@ -187,7 +216,7 @@ template <class T>
 long IMApp<T>::OnCreditsKey(const IMKeyboardEvent& e)
 {
     if (e.wParam != 0x49 || (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 || creditsShown ||
-        !mainWindow)
+        !mainWindow || mainWindow->KeyPressTaken())
         return 0;
     // The pointer shows over the credits even when a screen below hid it;
     // the overlay's closing takes back exactly these shows.

@@ -51,6 +51,19 @@ public:
     long Update() override;
     // Posts the quit message; the window is neither disconnected nor queued.
     long Destroy() override;
+    // A key message: the window's own signals, then the focused child, as
+    // in every container; a key press taken (below) goes no further.
+    long OnKey(const IMKeyboardEvent& e) override;
+
+    // For a slot of the window's key-down signal: the key press being routed
+    // is that slot's alone. Its key-down goes to no child (the window's other
+    // key-down slots still get it and may ask KeyPressTaken), and the rest of
+    // the press is dropped: the characters it types, its repeats while held
+    // and its release. The next key that goes down is routed as usual.
+    // Ignored outside the routing of a key-down.
+    void TakeKeyPress();
+    // Whether the key-down being routed now has been taken.
+    bool KeyPressTaken() const { return routingKeyDown && keyDownTaken; }
 
     // A new timer; identifiers start at 1 and are never reused.
     int AddTimer(DWORD interval);
@@ -90,6 +103,13 @@ private:
     static IMWindow* instance;
 
     bool minimized;
+    // A key-down is being routed, and a slot has taken it.
+    bool routingKeyDown = false;
+    bool keyDownTaken = false;
+    // The virtual key of a taken press until its release (0 for none), and
+    // whether the characters coming now are the ones it typed.
+    WPARAM takenKey = 0;
+    bool takenCharacters = false;
     int lastTimerId;
     std::map<int, std::unique_ptr<IMTimer>> timers;
     // Timers removed while the timers fire, deleted when the walk is over.

@@ -206,6 +206,40 @@ TEST_F(BubbleRunTest, ABubbleLeftAloneIsMissedAndTheNextFlies)
     EXPECT_TRUE(rows[6].empty());
 }
 
+// No replay is left beneath the praise or the results: one open when the
+// closing sound ends holds the praise back until it ends, and once the last
+// bubble has gone F1 replays nothing (the run's rows are complete by then).
+TEST_F(BubbleRunTest, NoReplayIsLeftBeneathThePraiseOrTheResults)
+{
+    app->bubbleCount = 1;
+    StartRun(L"Тестов");
+    PostMessageW(IMWindow::Handle(), WM_KEYDOWN, VK_F1, 1);
+    Pump();
+    Pump();
+    ASSERT_TRUE(app->modal);
+    const auto top = [this] { return app->mainWindow->LiveChildren().back(); };
+    IMControl* replay = top();
+    ASSERT_NE(app->stepDialog, replay);
+    ASSERT_TRUE(PumpUntil([&] { return app->bubble == nullptr; }));
+    EXPECT_FALSE(PumpUntil([&] { return top() != replay; }, 5000));
+
+    PostMessageW(IMWindow::Handle(), WM_KEYDOWN, 'Z', 1);
+    ASSERT_TRUE(PumpUntil([&] { return !app->mainWindow->IsLiveChild(replay) && top() != replay &&
+                                       top() != app->stepDialog; }));
+    IMControl* praise = top();
+    PostMessageW(IMWindow::Handle(), WM_KEYDOWN, VK_F1, 1);
+    Pump();
+    Pump();
+    EXPECT_FALSE(app->modal);
+    EXPECT_EQ(praise, top());
+    EXPECT_EQ(1, app->f1Count);
+
+    ASSERT_TRUE(PumpUntil([&] { return app->stepDialog == nullptr; }, 30000));
+    Pump();
+    EXPECT_FALSE(app->modal);
+    EXPECT_EQ(1u, app->mainWindow->LiveChildren().size());
+}
+
 TEST_F(BubbleRunTest, ARunOfNoBubblesEndsAtOnceWithAMeanOfZero)
 {
     app->bubbleCount = 0;

@@ -60,6 +60,7 @@ protected:
     {
         testing_support::DiscardQueuedMessages();
         app = &IMApp<App>::Instance(exercise::kInstanceName, 0);
+        pointerAtStart = PointerCount();
     }
 
     void TearDown() override
@@ -71,6 +72,11 @@ protected:
         while (IMApp<App>::Existing())
             IMApp<App>::Release();
         testing_support::DiscardQueuedMessages();
+        // The program's end hides the pointer; the count goes back as it was.
+        while (PointerCount() < pointerAtStart)
+            ShowCursor(TRUE);
+        while (PointerCount() > pointerAtStart)
+            ShowCursor(FALSE);
     }
 
     bool Pump(int passes = 1)
@@ -152,6 +158,7 @@ protected:
 
     ScratchDataHome dataHome;
     App* app = nullptr;
+    int pointerAtStart = 0;
 };
 
 } // namespace app_test

@@ -123,6 +123,50 @@ TEST_F(TitleScreenTest, OptionsOpensTheSettingsOverThePageAndKeepsTheName)
     EXPECT_FALSE(Click(CentreOf(ChildrenOf<screens::Button>(plain).at(1))));
 }
 
+// The key that ends an instruction replay ends only that: neither its
+// key-down, the character it types, its repeats nor its release reach the
+// page beneath (nor does F12 open the exit dialog), and the next press does.
+TEST_F(TitleScreenTest, TheKeyThatEndsAReplayDoesNothingElse)
+{
+    Dialog* title = ShowTitle();
+    IMEditBar* name = ChildrenOf<IMEditBar>(title).at(0);
+    Type(L"Петя");
+    Press(VK_F1);
+    ASSERT_TRUE(app->modal);
+    Post(WM_KEYDOWN, VK_SPACE, 1);
+    Post(WM_KEYDOWN, VK_SPACE, 0x40000001); // held: a repeat
+    Post(WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+    Pump(2);
+    EXPECT_FALSE(app->modal);
+    EXPECT_EQ(L"Петя", name->GetText());
+
+    Press(VK_F1);
+    Press(VK_RETURN);
+    EXPECT_FALSE(app->modal);
+    EXPECT_TRUE(app->mainWindow->IsLiveChild(title));
+    EXPECT_EQ(nullptr, app->workbook);
+    Press(VK_F1);
+    Press(VK_F12);
+    EXPECT_FALSE(app->modal);
+    EXPECT_EQ(nullptr, app->childScreen);
+    // Over the exit dialog and the credits F1 replays nothing: the replay
+    // would lie beneath them.
+    Press(VK_F12);
+    Press(VK_F1);
+    EXPECT_FALSE(app->modal);
+    app->CloseChildDialog();
+    KeyI(true);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE);
+    Press(VK_F1);
+    EXPECT_FALSE(app->modal);
+    Click(POINT{100, 100});
+    Click(CentreOf(ChildrenOf<screens::Button>(Top()).at(0))); // the credits' Exit
+
+    Press(VK_SPACE);
+    Type(L"!");
+    EXPECT_EQ(L"Петя !", name->GetText());
+}
+
 TEST_F(TitleScreenTest, SkinsAndTextsLandWhereThePageSaysThem)
 {
     Dialog* title = ShowTitle();

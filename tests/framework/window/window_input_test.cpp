@@ -108,6 +108,37 @@ TEST_F(Input, KeyMessagesReachTheWindowAndTheFocusedChild)
                                         "button down 260 123", "button message 260 123"}));
 }
 
+// A key-down slot of the window takes Space: the other slots see it taken,
+// and neither the key-down, its character, its repeat nor its release reach
+// the focused child; a key pressed meanwhile, and a later character, do.
+TEST_F(Input, AKeyPressTakenAtTheWindowGoesNoFurther)
+{
+    button->SetFocusable(true);
+    button->SetFocus(true);
+    w.window->ConnectKeyDown([this](const IMKeyboardEvent& e) -> long {
+        if (e.wParam == VK_SPACE)
+            w.window->TakeKeyPress();
+        return 0;
+    });
+    w.window->ConnectKeyDown([this](const IMKeyboardEvent& e) -> long {
+        trace.lines.push_back("window down " + std::to_string(e.wParam) +
+                              (w.window->KeyPressTaken() ? " taken" : ""));
+        return 0;
+    });
+    button->ConnectKeyMessage(boost::bind(&Trace::Key, &trace, "button", _1));
+
+    w.Post(WM_KEYDOWN, VK_SPACE, 1); // typing a blank
+    w.Post(WM_KEYDOWN, VK_SPACE, 0x40000001);
+    w.Post(WM_KEYDOWN, 'A', 1);
+    w.Post(WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u));
+    w.Post(WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+    w.Post(WM_CHAR, 'x', 1);
+    w.Pump(1);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"window down 32 taken", "window down 65", "button 256 65",
+                                        "button 258 97", "button 257 65", "button 258 120"}));
+}
+
 TEST_F(Input, TypedTextArrivesAsCharacterMessages)
 {
     std::wstring typed;
