@@ -25,18 +25,20 @@ Row Cells(const wchar_t* label, const wchar_t* value)
 
 } // namespace
 
-TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
+TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRowsWhateverCopiesTheySaveElsewhere)
 {
     IMWorkbook first(WidePath("w.xls"), L"Петя");
     IMWorkbook second(WidePath("w.xls"), L"Петя");
     first.AddRow(L"a", L"1", L"Number");
     first.AddEmptyRow();
     ASSERT_TRUE(first.Save());
+    first.AddRow(L"d", L"4", L"Number");
+    // A copy elsewhere leaves d still to be saved in the own file.
+    ASSERT_TRUE(first.Save(WidePath("copy.xls")));
     second.AddRow(L"b", L"2", L"Number");
     second.SelectSheet(L"Вася");
     second.AddRow(L"c", L"3", L"Number");
     ASSERT_TRUE(second.Save());
-    first.AddRow(L"d", L"4", L"Number");
     ASSERT_TRUE(first.Save());
     ASSERT_TRUE(first.Save()); // nothing new: nothing added twice
 
@@ -46,6 +48,8 @@ TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
               (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"b", L"2"), Cells(L"d", L"4")}));
     check.SelectSheet(L"Вася");
     EXPECT_EQ(RowsOf(check), (std::vector<Row>{Cells(L"c", L"3")}));
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("copy.xls"), L"Петя")),
+              (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"d", L"4")}));
 }
 
 TEST_F(WorkbookSharedFile, EachProgramsRunStaysTogetherWhenBothRecordThePupil)
