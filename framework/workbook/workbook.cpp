@@ -33,9 +33,6 @@ using workbook::kFileLimit;
 // How many names beside a file that is not a workbook are tried.
 constexpr int kAsideAttempts = 1000;
 
-// How long a save waits for another program's save of the same file.
-constexpr std::chrono::milliseconds kLockPatience(5000);
-
 void Report(const std::string& message)
 {
     std::fprintf(stderr, "workbook: %s\n", message.c_str());
@@ -545,7 +542,7 @@ bool IMWorkbook::SaveOwn()
     if (path.empty())
         return Fail(path, "the workbook was given no file name", SaveStep::Create,
                     workbook::kNoFolder);
-    workbook::SaveLock lock(path, kLockPatience);
+    workbook::SaveLock lock(path, lockPatience);
     if (lock.TimedOut())
         return Fail(path, "another program has been saving it for too long", SaveStep::Wait,
                     EWOULDBLOCK);

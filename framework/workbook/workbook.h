@@ -4,6 +4,7 @@
 // before gets the new rows appended to the same worksheet.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +111,9 @@ public:
     // Called by every later save between writing the new file and putting it
     // in place of the old one; returning false abandons the save there.
     void SetBeforeReplace(workbook::BeforeReplace hook) { beforeReplace = std::move(hook); }
+    // How long a save of the own file waits while another program is saving
+    // it before it fails (5 seconds unless set).
+    void SetLockPatience(std::chrono::milliseconds patience) { lockPatience = patience; }
 
 private:
     // A row added since the own file was last written, with its worksheet.
@@ -170,4 +174,5 @@ private:
     workbook::SaveFailure lastFailure;
     workbook::SaveFailure leftAlone;
     workbook::BeforeReplace beforeReplace;
+    std::chrono::milliseconds lockPatience{5000};
 };

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/winmm.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,8 @@ protected:
 
     App* app = nullptr;
     ScratchDataHome dataHome;
+    // Ending the application hides the pointer.
+    testing_support::KeptPointerCount pointerCount;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/user32.h"
 #include "platform/winmm.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ protected:
     {
         testing_support::DiscardQueuedMessages();
         app = &IMApp<App>::Instance(exercise::kInstanceName, 0);
-        cursorAtStart = CursorCount();
     }
 
     void TearDown() override
@@ -34,19 +34,9 @@ protected:
         while (IMApp<App>::Existing())
             IMApp<App>::Release();
         testing_support::DiscardQueuedMessages();
-        // The program's end hides the pointer; the count goes back as it was.
-        while (CursorCount() < cursorAtStart)
-            ShowCursor(TRUE);
-        while (CursorCount() > cursorAtStart)
-            ShowCursor(FALSE);
     }
 
-    static int CursorCount()
-    {
-        const int count = ShowCursor(TRUE) - 1;
-        ShowCursor(FALSE);
-        return count;
-    }
+    static int CursorCount() { return testing_support::PointerCount(); }
 
     IMResourceManager& Manager() { return *IMResourceManager::Instance(); }
 
@@ -103,8 +93,10 @@ protected:
     App* app = nullptr;
     // The time each loop pass stands for.
     int passMs = testing_support::kPassMs;
-    int cursorAtStart = 0;
     ScratchDataHome dataHome;
+    // The program's end hides the pointer; the count goes back as it was.
+    testing_support::KeptPointerCount pointerCount;
+    const int cursorAtStart = pointerCount.Found();
 };
 
 } // namespace app_test

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/winspool.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 #include "support/private_cupsd.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,8 @@ protected:
     }
 
     ScratchDataHome dataHome;
+    // Ending the application hides the pointer.
+    testing_support::KeptPointerCount pointerCount;
     PrintApp* app = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "app/support/app_fixture.h"
 #include "platform/codepage.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,8 @@ protected:
     }
 
     ScratchDataHome dataHome;
+    // Ending the application hides the pointer.
+    testing_support::KeptPointerCount pointerCount;
     ResultsApp* app = nullptr;
     Dialog* screen = nullptr;
 };

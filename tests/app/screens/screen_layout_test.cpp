@@ -1,7 +1,8 @@
 // Every control of the title screen, the settings page, the exit dialog, the
-// credits and the results screen, as built: its kind, its text or skin, its
-// place and its size, in the order it is made. One table per screen, so that
-// any moved, resized, renamed, added or lost control shows.
+// credits, the results screen and the shell's help page, as built: its kind,
+// its text or skin, its place and its size, in the order it is made. One
+// table per screen, so that any moved, resized, renamed, added or lost
+// control shows.
 #include "app/screens/credits.h"
 #include "app/screens/screens_fixture.h"
 #include "platform/codepage.h"
@@ -243,4 +244,17 @@ TEST_F(ScreenLayoutTest, ResultsScreen)
                             {kButton, L"CloseButton", 660, 490, 111, 47},
                             {kButton, L"ExitButton", 755, 22, 21, 21},
                         });
+}
+
+TEST_F(ScreenLayoutTest, HelpPage)
+{
+    // The shell's own page, in a screen of its own as F1 shows it.
+    Dialog* page = new Dialog(app->mainWindow, nullptr, 0);
+    app->IMApp<App>::ShowInstruction(page);
+    Pump();
+    ExpectLayout(page, {
+                           {kPicture, L"DefaultBackGround", 0, 0, 800, 600},
+                           {kText, L"трувель", kCentred, 20, 0, 18},
+                           {kText, L"Справка", kCentred, 100, 0, 24},
+                       });
 }

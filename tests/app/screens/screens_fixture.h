@@ -10,6 +10,7 @@
 #include "app/support/app_fixture.h"
 #include "platform/d3d9.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ namespace app_test {
 
 typedef IMDialogBase<IMEmptyView> Dialog;
 
-// The pointer's display count, left as it was.
-inline int PointerCount()
-{
-    ShowCursor(TRUE);
-    return ShowCursor(FALSE);
-}
+using testing_support::PointerCount;
 
 // The live children of kind C of the container (direct children only).
 template <class C>
@@ -157,6 +153,8 @@ protected:
     }
 
     ScratchDataHome dataHome;
+    // Ending the application hides the pointer.
+    testing_support::KeptPointerCount pointerCount;
     App* app = nullptr;
     int pointerAtStart = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/support/app_fixture.h"
 #include "platform/codepage.h"
 #include "support/headless_window.h"
+#include "support/kept_pointer_count.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ protected:
     }
 
     ScratchDataHome dataHome;
+    // A step shows the pointer.
+    testing_support::KeptPointerCount pointerCount;
     ShellApp* app = nullptr;
 };
 

@@ -25,19 +25,20 @@ Row Cells(const wchar_t* label, const wchar_t* value)
 
 } // namespace
 
-TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
+TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRowsWhateverCopiesTheySaveElsewhere)
 {
     IMWorkbook first(WidePath("w.xls"), L"Петя");
     IMWorkbook second(WidePath("w.xls"), L"Петя");
     first.AddRow(L"a", L"1", L"Number");
     first.AddEmptyRow();
     ASSERT_TRUE(first.Save());
+    first.AddRow(L"d", L"4", L"Number");
+    // A copy elsewhere leaves d still to be saved in the own file.
+    ASSERT_TRUE(first.Save(WidePath("copy.xls")));
     second.AddRow(L"b", L"2", L"Number");
     second.SelectSheet(L"Вася");
     second.AddRow(L"c", L"3", L"Number");
     ASSERT_TRUE(second.Save());
-    // A new run, set apart from the other program's.
-    first.AddRow(L"d", L"4", L"Number");
     ASSERT_TRUE(first.Save());
     ASSERT_TRUE(first.Save()); // nothing new: nothing added twice
 
@@ -54,6 +55,8 @@ TEST_F(WorkbookSharedFile, TwoProgramsSavingInTurnKeepEachOthersRows)
               (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"b", L"2"), {}, Cells(L"d", L"4")}));
     check.SelectSheet(L"Вася");
     EXPECT_EQ(RowsOf(check), (std::vector<Row>{Cells(L"c", L"3")}));
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("copy.xls"), L"Петя")),
+              (std::vector<Row>{Cells(L"a", L"1"), {}, Cells(L"d", L"4")}));
 }
 
 TEST_F(WorkbookSharedFile, EachProgramsRunStaysTogetherWhenBothRecordThePupil)
@@ -87,21 +90,29 @@ TEST_F(WorkbookSharedFile, EachProgramsRunStaysTogetherWhenBothRecordThePupil)
     EXPECT_EQ(RowsOf(check), expected);
 }
 
-TEST_F(WorkbookSharedFile, ASaveWaitsWhileAnotherProgramIsSaving)
+TEST_F(WorkbookSharedFile, ASaveWaitsWhileAnotherProgramIsSavingAndGivesUpAfterItsPatience)
 {
     IMWorkbook book(WidePath("w.xls"), L"Петя");
     book.AddRow(L"a", L"1", L"Number");
+    // Another program in the midst of its save holds the lock until it ends.
     const int folder = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    // Held for all of the save's patience: the save writes nothing, says
+    // why and keeps the row.
+    book.SetLockPatience(std::chrono::milliseconds(0));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(book.Save());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(book.LastFailure().step, workbook::SaveStep::Wait);
+    EXPECT_FALSE(Exists(DiskPath("w.xls")));
+    // Released while a save waits, or before it begins: the save goes on.
+    book.SetLockPatience(std::chrono::minutes(1));
     bool saved = false;
     std::thread saving([&] { saved = book.Save(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // However slow the machine, a save held at the lock has written nothing.
-    EXPECT_FALSE(Exists(DiskPath("w.xls")));
     close(folder);
     saving.join();
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(Exists(DiskPath("w.xls")));
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w.xls"), L"Петя")).size(), 1u);
 }
 
 TEST_F(WorkbookSharedFile, TemporariesOfKilledSavesAreRemoved)

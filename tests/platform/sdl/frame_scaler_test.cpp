@@ -112,3 +112,47 @@ TEST(FrameScaler, WideKernelsGiveTheBytesOfThePlainOnes)
         ASSERT_TRUE(wide == plain) << size.first << " x " << size.second;
     }
 }
+
+TEST(FrameScaler, ScalingOnlyTheChangedPartGivesTheWholeScaleAroundIt)
+{
+    // A 40 x 40 block changes exactly; the output pixels that blend it with
+    // the unchanged rows and columns round it, above and left as much as
+    // below and right, must change with it.
+    std::mt19937 random(11);
+    std::vector<uint32_t> before(800 * 600);
+    for (uint32_t& p : before)
+        p = random();
+    for (auto size : {std::pair<int, int>{1440, 1080}, {1013, 777}, {640, 480}}) {
+        for (int at : {300, 333}) {
+            std::vector<uint32_t> after = before;
+            const int changed[4] = {at, at - 100, at + 40, at - 60};
+            std::vector<int32_t> spans(2 * 600, 0);
+            for (int y = changed[1]; y < changed[3]; ++y) {
+                spans[2 * size_t(y)] = changed[0];
+                spans[2 * size_t(y) + 1] = changed[2];
+                for (int x = changed[0]; x < changed[2]; ++x)
+                    after[size_t(y) * 800 + size_t(x)] = ~before[size_t(y) * 800 + size_t(x)];
+            }
+            const size_t pixels = size_t(size.first) * size.second;
+            std::vector<uint32_t> whole(pixels);
+            FrameScaler reference;
+            reference.Scale(after.data(), 800, 600, 800 * 4, whole.data(), size.first,
+                            size.second, size.first * 4);
+            for (bool narrowed : {false, true}) {
+                std::vector<uint32_t> part(pixels);
+                FrameScaler scaler;
+                scaler.Scale(before.data(), 800, 600, 800 * 4, part.data(), size.first,
+                             size.second, size.first * 4);
+                int written[4];
+                scaler.ScaleChanged(after.data(), 800, 600, 800 * 4, part.data(), size.first,
+                                    size.second, size.first * 4, changed, written,
+                                    narrowed ? spans.data() : nullptr);
+                size_t stale = 0;
+                for (size_t i = 0; i < pixels; ++i)
+                    stale += part[i] != whole[i];
+                EXPECT_EQ(stale, 0u) << size.first << " x " << size.second << ", block at "
+                                     << at << (narrowed ? ", row by row" : "");
+            }
+        }
+    }
+}

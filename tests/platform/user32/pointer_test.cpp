@@ -4,6 +4,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/sdl/letterbox.h"
+#include "support/kept_pointer_count.h"
 
 #include <chrono>
 #include <thread>
@@ -106,7 +107,9 @@ TEST_F(WindowTest, ADoubleClickReachesTheProcedure)
 
 TEST_F(WindowTest, ShowCursorKeepsWindowsDisplayCounter)
 {
-    const int start = ShowCursor(TRUE) - 1;
+    testing_support::KeptPointerCount kept;
+    const int start = kept.Found();
+    EXPECT_EQ(ShowCursor(TRUE), start + 1);
     EXPECT_EQ(ShowCursor(FALSE), start);
     // Down to -1 and below: hidden until it is back at 0.
     int count = start;
@@ -119,8 +122,6 @@ TEST_F(WindowTest, ShowCursorKeepsWindowsDisplayCounter)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-    while (count < start)
-        count = ShowCursor(TRUE);
 }
 
 TEST_F(WindowTest, SendMessageCallsTheProcedureAtOnce)
