@@ -3,6 +3,7 @@
 // into the 1440 x 1080 letterbox of a 1920-pixel-wide window, as the box
 // alone (0) and narrowed row by row to the round bubble's spans (1); and,
 // for scale, the whole frame (2).
+#include "bench/support/quick.h"
 #include "platform/sdl/frame_scaler.h"
 
 #include <benchmark/benchmark.h>
@@ -64,4 +65,10 @@ BENCHMARK(BM_ScaleChanged)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::InitializeBenchmarks(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
