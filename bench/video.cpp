@@ -7,7 +7,7 @@
 // memory alone, and the conversion alone. Against them, `ffmpeg -benchmark`
 // doing the same work: decoding the clip and converting every frame to
 // 32-bit BGRA (`-pix_fmt bgra`, swscale's nearest chroma with `-sws_flags
-// point`, as ours does not interpolate chroma either), one thread for the
+// neighbor`, as ours does not interpolate chroma either), one thread for the
 // decoder and one for the filters, 20 times in one process so that its
 // start-up counts little. The comparison uses processor time (ours of this
 // thread, ffmpeg's user time), the best of a few runs, so a loaded machine
@@ -180,7 +180,7 @@ double FfmpegSeconds(const std::string& path)
     const std::string command =
         "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -filter_threads 1 -stream_loop " +
         std::to_string(Loops() - 1) + " -i '" + path +
-        "' -an -pix_fmt bgra -sws_flags point -f null - 2>&1";
+        "' -an -pix_fmt bgra -sws_flags neighbor -f null - 2>&1";
     double best = -1;
     for (int run = 0; run < Runs(3); ++run) {
         FILE* pipe = popen(command.c_str(), "r");
@@ -229,7 +229,7 @@ void CompareWithFfmpeg()
                     memory * 1e3, ffmpeg * 1e3, memory / ffmpeg, met ? "met" : "MISSED");
     }
     std::printf("ratio: decode+convert over ffmpeg decoding and converting to bgra, one thread\n"
-                "(-threads 1 -filter_threads 1 -pix_fmt bgra -sws_flags point -f null);\n"
+                "(-threads 1 -filter_threads 1 -pix_fmt bgra -sws_flags neighbor -f null);\n"
                 "view: also the texture's lock and copy\n");
 }
 
