@@ -492,7 +492,7 @@ class RatioReporter : public benchsupport::BestTimes {
 public:
     void PrintRatios() const override
     {
-        std::printf("\nbest of the rounds, ms per frame\n"
+        std::printf("\nbest of the rounds, ms of processor time per frame\n"
                     "moving: a bubble moves 3 px across and 2 down a frame; the device draws the\n"
                     "box that changed (drawn: its mean share of the frame) and pixman redraws\n"
                     "the same boxes; a plain renderer drawing the whole frame costs about what\n"

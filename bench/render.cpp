@@ -409,7 +409,7 @@ class RatioReporter : public benchsupport::BestTimes {
 public:
     void PrintRatios() const override
     {
-        std::printf("\nbest of the rounds, ms per frame\n"
+        std::printf("\nbest of the rounds, ms of processor time per frame\n"
                     "moving: a bubble moves 3 px across and 2 down a frame; the window's device\n"
                     "draws the box that changed (drawn: its mean share of the frame) and pixman\n"
                     "redraws the same boxes; a plain renderer drawing the whole frame costs\n"

@@ -105,7 +105,7 @@ void BestTimes::ReportRuns(const std::vector<Run>& runs)
     for (const Run& r : runs)
         if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
             const std::string name = r.run_name.str();
-            const double t = r.GetAdjustedRealTime();
+            const double t = r.GetAdjustedCPUTime();
             const auto it = times.find(name);
             if (it == times.end() || t < it->second)
                 times[name] = t;

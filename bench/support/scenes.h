@@ -69,8 +69,10 @@ uint32_t Premultiplied(uint32_t argb);
 // mask, a coloured tint of a white glyph a solid source through the glyph.
 pixman_image_t* TintImage(uint32_t colour);
 
-// Best time per run name over the repetitions; PrintRatios compares them
-// when every round is done.
+// Best time per run name over the repetitions, in processor time of the
+// benchmark's thread (every renderer here draws on the calling thread, and
+// a busy machine stretches its wall time); PrintRatios compares them when
+// every round is done.
 class BestTimes : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
