@@ -11,10 +11,10 @@
 //   stage is due 40 ms after the pop by design; the rest is the program's.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/quick.h"
 #include "app/App.h"
 #include "app/exercise/Bubble.h"
 #include "app/exercise/description.h"
+#include "bench/support/quick.h"
 #include "platform/clock.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
@@ -136,9 +136,9 @@ void BM_ClickToFirstBurstFrame(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchsupport::InitializeBenchmarks(&argc, argv);
-    auto* frame = benchmark::RegisterBenchmark("BM_FrameWhileABubbleFlies",
-                                               BM_FrameWhileABubbleFlies)
-                      ->Unit(benchmark::kMillisecond);
+    auto* frame =
+        benchmark::RegisterBenchmark("BM_FrameWhileABubbleFlies", BM_FrameWhileABubbleFlies)
+            ->Unit(benchmark::kMillisecond);
     if (!benchsupport::Quick())
         frame->MinTime(2.0);
     benchmark::RegisterBenchmark("BM_ClickToFirstBurstFrame", BM_ClickToFirstBurstFrame)

@@ -150,10 +150,9 @@ struct Scene {
         quads[0].dest = placed[0].dest;
         quads[0].dest.left += shift;
         quads[0].dest.right += shift;
-        quads[moving].dest = RECT{placed[moving].dest.left + bubble.x,
-                                  placed[moving].dest.top + bubble.y,
-                                  placed[moving].dest.right + bubble.x,
-                                  placed[moving].dest.bottom + bubble.y};
+        quads[moving].dest =
+            RECT{placed[moving].dest.left + bubble.x, placed[moving].dest.top + bubble.y,
+                 placed[moving].dest.right + bubble.x, placed[moving].dest.bottom + bubble.y};
     }
 };
 

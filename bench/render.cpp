@@ -105,7 +105,8 @@ public:
     // `moving`, and in a whole change the background (picture 0).
     void Place(int frame, bool whole)
     {
-        pictures[0]->SetRect(Moved(placed[0], whole ? benchsupport::BackgroundOffset(frame) : 0, 0));
+        pictures[0]->SetRect(
+            Moved(placed[0], whole ? benchsupport::BackgroundOffset(frame) : 0, 0));
         const POINT bubble = benchsupport::BubbleOffset(frame);
         pictures[moving]->SetRect(Moved(placed[moving], bubble.x, bubble.y));
     }
@@ -227,7 +228,8 @@ public:
     // Moves the quads as Screen::Place moves the pictures.
     void Place(int frame, bool whole)
     {
-        quads[0].dest = Screen::Moved(placed[0].dest, whole ? benchsupport::BackgroundOffset(frame) : 0, 0);
+        quads[0].dest =
+            Screen::Moved(placed[0].dest, whole ? benchsupport::BackgroundOffset(frame) : 0, 0);
         const POINT bubble = benchsupport::BubbleOffset(frame);
         quads[moving].dest = Screen::Moved(placed[moving].dest, bubble.x, bubble.y);
     }
@@ -428,9 +430,10 @@ public:
                         share == gShares.end() ? 0.0 : 100 * share->second, *w, *p, *w / *p,
                         f ? *f : 0.0, s ? *s : 0.0);
         }
-        std::printf("\nwhole: the background also moves a pixel to and fro, every frame changes\n"
-                    "whole; both draw every quad over the whole frame.\n"
-                    "scene        drawn  window  pixman  window/pixman  window shown through SDL\n");
+        std::printf(
+            "\nwhole: the background also moves a pixel to and fro, every frame changes\n"
+            "whole; both draw every quad over the whole frame.\n"
+            "scene        drawn  window  pixman  window/pixman  window shown through SDL\n");
         for (int i = 0; i < 3; ++i) {
             const double* w = Best(Name("BM_Frame", i, 1));
             const double* p = Best(Name("BM_Pixman", i, 1));

@@ -26,8 +26,8 @@ void BM_ScaleChanged(benchmark::State& state)
         p = random();
     // The window's rows begin on a cache line, as the display's do.
     std::vector<uint32_t> window(static_cast<size_t>(kWindow) * kOutHeight + 16);
-    uint32_t* rows = reinterpret_cast<uint32_t*>(
-        (reinterpret_cast<uintptr_t>(window.data()) + 63) & ~uintptr_t(63));
+    uint32_t* rows = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(window.data()) + 63) &
+                                                 ~uintptr_t(63));
     uint32_t* letterbox = rows + (kWindow - kOutWidth) / 2;
     platform::FrameScaler scaler;
     scaler.Scale(source.data(), kWidth, kHeight, kWidth * 4, letterbox, kOutWidth, kOutHeight,

@@ -8,10 +8,10 @@
 // name runs without a workbook, which sets the workbook's own growth (its
 // rows are kept in memory) apart from the rest. Quick mode
 // (bench/support/quick.h): one run.
-#include "bench/support/quick.h"
 #include "app/App.h"
 #include "app/exercise/Bubble.h"
 #include "app/exercise/description.h"
+#include "bench/support/quick.h"
 #include "framework/render/IMResourceManager.h"
 #include "platform/codepage.h"
 #include "platform/kernel32.h"

@@ -180,15 +180,16 @@ void RegisterBenchmarks()
 
 // --- peak memory of one operation -----------------------------------------
 
-const char* const kOperations[] = {"nothing",         "open",           "save a copy",
-                                   "open, add, save", "refuse entities", "refuse huge file"};
+const char* const kOperations[] = {
+    "nothing", "open", "save a copy", "open, add, save", "refuse entities", "refuse huge file"};
 
 // Does operation `which` of kOperations once; false when it went wrong.
 bool DoOperation(int which)
 {
     const std::wstring pupil = PupilName(gPupils / 2);
     switch (which) {
-    case 0: return true;
+    case 0:
+        return true;
     case 1: {
         IMWorkbook book(WorkbookPath(), pupil);
         return book.Sheet() != nullptr;

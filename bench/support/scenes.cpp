@@ -26,7 +26,8 @@ namespace {
 
 RECT changed{0, 0, 800, 600};
 
-void CaptureChange(HWND, const uint32_t*, int width, int height, int, const platform::PresentChange& change)
+void CaptureChange(HWND, const uint32_t*, int width, int height, int,
+                   const platform::PresentChange& change)
 {
     changed = change.changed ? *change.changed : RECT{0, 0, width, height};
 }
