@@ -1,6 +1,11 @@
 // The exercise in the headless main window, as the program runs it:
 // - the frame time while a bubble flies: one update pass of the control tree
-//   and one full render pass (background and bubble), on one core;
+//   and one render pass, on one core. The device draws only what changed
+//   since the frame before, so each timed frame comes a frame's time
+//   (13 ms, on the platform clock, driven here) after the last, as at the
+//   display's rate: the bubble has moved. Between timed frames, untimed, a
+//   whole loop pass (messages, timers: the next bubble's launch) at the
+//   same time, which draws nothing new;
 // - the time from a click posted at a bubble's centre to the end of the loop
 //   pass whose frame first shows the burst's first stage. The burst's first
 //   stage is due 40 ms after the pop by design; the rest is the program's.
@@ -9,6 +14,8 @@
 #include "app/App.h"
 #include "app/exercise/Bubble.h"
 #include "app/exercise/description.h"
+#include "bench/support/quick.h"
+#include "platform/clock.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 
@@ -63,19 +70,39 @@ bool CentreOnScreen(App& app, POINT* centre)
     return centre->x >= 60 && centre->x < 740 && centre->y >= 60 && centre->y < 540;
 }
 
+RECT BubbleRect(App& app)
+{
+    RECT r{0, 0, 0, 0};
+    if (app.bubble)
+        app.bubble->GetRect(&r);
+    return r;
+}
+
 void BM_FrameWhileABubbleFlies(benchmark::State& state)
 {
     App& app = RunningExercise();
     IMWindow* window = app.mainWindow;
     const IMEvent update(window, IMEVENT_UPDATE);
+    platform::clock::Drive();
+    double moved = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        Pass(app);
+        const RECT before = BubbleRect(app);
+        platform::clock::AdvanceMs(13);
+        state.ResumeTiming();
         window->OnUpdate(update);
-        // A full frame every time, whether or not the bubble moved a pixel.
         window->SetDirty(true);
         window->Render();
+        state.PauseTiming();
+        const RECT after = BubbleRect(app);
+        moved += before.left != after.left || before.top != after.top;
+        state.ResumeTiming();
     }
+    platform::clock::Release();
+    // The share of the timed frames in which the bubble had moved.
+    state.counters["moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FrameWhileABubbleFlies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ClickToFirstBurstFrame(benchmark::State& state)
 {
@@ -104,11 +131,21 @@ void BM_ClickToFirstBurstFrame(benchmark::State& state)
             state.SkipWithError("the click popped nothing");
     }
 }
-BENCHMARK(BM_ClickToFirstBurstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::InitializeBenchmarks(&argc, argv);
+    auto* frame =
+        benchmark::RegisterBenchmark("BM_FrameWhileABubbleFlies", BM_FrameWhileABubbleFlies)
+            ->Unit(benchmark::kMillisecond);
+    if (!benchsupport::Quick())
+        frame->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_ClickToFirstBurstFrame", BM_ClickToFirstBurstFrame)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(benchsupport::Iterations(30));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

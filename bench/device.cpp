@@ -3,6 +3,17 @@
 // composited with pixman (OVER, the tint as a solid mask, nearest or
 // bilinear as the quad needs). Prints each scene's ratio to pixman.
 //
+// The device draws only the box where a frame differs from the one before,
+// so a frame that repeats the last costs it next to nothing. Every timed
+// frame therefore moves, as the program's do, in two ways:
+// - moving: a bubble moves a few pixels a frame; the device draws the box
+//   that changed, and pixman redraws the same box, frame by frame (clipped
+//   to it: the background and every quad that reaches into it);
+// - whole: besides, the background moves a pixel to and fro, so that every
+//   frame changes whole; both draw every quad over the whole frame.
+// What a plain renderer would do in the moving case, drawing the whole
+// frame, is pixman's column of the whole case.
+//
 // KVARLOP_BENCH_FRAMES=<folder> also saves each scene's frame from both;
 // KVARLOP_BENCH_NARROW=1 keeps the device to its SSE2 row kernels.
 #include "bench/support/scenes.h"
@@ -12,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,11 +138,27 @@ struct Scene {
     std::string name;
     std::vector<Image> images;
     std::vector<Quad> quads;
+    // The quad of the moving bubble, and every quad's place before it moves.
+    size_t moving = 1;
+    std::vector<Quad> placed;
+
+    // Moves the quads to where they are in frame `frame`.
+    void Place(int frame, bool whole)
+    {
+        const POINT bubble = benchsupport::BubbleOffset(frame);
+        const int shift = whole ? benchsupport::BackgroundOffset(frame) : 0;
+        quads[0].dest = placed[0].dest;
+        quads[0].dest.left += shift;
+        quads[0].dest.right += shift;
+        quads[moving].dest =
+            RECT{placed[moving].dest.left + bubble.x, placed[moving].dest.top + bubble.y,
+                 placed[moving].dest.right + bubble.x, placed[moving].dest.bottom + bubble.y};
+    }
 };
 
 Scene ExerciseScene()
 {
-    Scene s{"exercise", {Background(), Bubble()}, {}};
+    Scene s{"exercise", {Background(), Bubble()}, {}, 1, {}};
     s.quads.push_back({0, {0, 0, 800, 600}, {0, 0, 800, 600}, 0xFFFFFFFF});
     s.quads.push_back({1, {150, 60, 662, 531}, {0, 0, 511, 470}, 0xFFFFFFFF});
     return s;
@@ -140,6 +168,8 @@ Scene InstructionScene()
 {
     Scene s{"instruction",
             {Background(), Bubble(), Picture(46, 79, 0xFFE0E0E0), Picture(12, 21, 0xFF101010)},
+            {},
+            1,
             {}};
     s.quads.push_back({0, {0, 0, 800, 600}, {0, 0, 800, 600}, 0xFFFFFFFF});
     for (const POINT& p : benchsupport::kInstructionBubbles)
@@ -149,19 +179,22 @@ Scene InstructionScene()
     return s;
 }
 
+// The text screen, with a small bubble over it (the last quad).
 Scene TextScene()
 {
-    Scene s{"text", {Background()}, {}};
+    Scene s{"text", {Background(), Bubble()}, {}, 1, {}};
     for (int i = 0; i < benchsupport::kGlyphKinds; ++i)
         s.images.push_back(Glyph(i));
     s.quads.push_back({0, {0, 0, 800, 600}, {0, 0, 800, 600}, 0xFFFFFFFF});
     for (int i = 0; i < benchsupport::kTextGlyphs; ++i) {
         const POINT at = benchsupport::TextGlyphAt(i);
-        s.quads.push_back({1 + benchsupport::TextGlyphKind(i),
+        s.quads.push_back({2 + benchsupport::TextGlyphKind(i),
                            {at.x, at.y, at.x + 10, at.y + 18},
                            {0, 0, 10, 18},
                            0xFF072134});
     }
+    s.moving = s.quads.size();
+    s.quads.push_back({1, benchsupport::kTextBubble, {0, 0, 511, 470}, 0xFFFFFFFF});
     return s;
 }
 
@@ -320,10 +353,22 @@ public:
         pixman_image_unref(dest);
     }
 
-    void Frame(const Scene& scene)
+    // Draws the frame inside `box` alone (clipped to it), as the device
+    // draws the box that changed.
+    void Frame(const Scene& scene, const RECT& box)
     {
-        pixman_fill(target.data(), 800, 32, 0, 0, 800, 600, 0xFF000000);
+        const int x0 = std::max<int>(box.left, 0), y0 = std::max<int>(box.top, 0);
+        const int x1 = std::min<int>(box.right, 800), y1 = std::min<int>(box.bottom, 600);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        pixman_region32_t clip;
+        pixman_region32_init_rect(&clip, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0));
+        pixman_image_set_clip_region32(dest, &clip);
+        pixman_region32_fini(&clip);
+        pixman_fill(target.data(), 800, 32, x0, y0, x1 - x0, y1 - y0, 0xFF000000);
         for (const Quad& q : scene.quads) {
+            if (q.dest.right <= x0 || q.dest.left >= x1 || q.dest.bottom <= y0 || q.dest.top >= y1)
+                continue;
             pixman_image_t* src = images[q.image];
             const int dw = q.dest.right - q.dest.left, dh = q.dest.bottom - q.dest.top;
             const int sw = q.source.right - q.source.left, sh = q.source.bottom - q.source.top;
@@ -358,55 +403,130 @@ private:
 
 // --- benchmarks -----------------------------------------------------------
 
+using benchsupport::kSceneNames;
+const char* const kKinds[2] = {"moving", "whole"};
+
 Scene MakeScene(int which)
 {
-    return which == 0 ? ExerciseScene() : which == 1 ? InstructionScene() : TextScene();
+    Scene s = which == 0 ? ExerciseScene() : which == 1 ? InstructionScene() : TextScene();
+    s.placed = s.quads;
+    return s;
 }
 
-template <typename Renderer>
-void RunScene(benchmark::State& state)
+// The boxes the device draws in the frames of one period of the motion
+// (frame i's box at i % kMotionPeriod), and their mean share of the frame.
+std::map<std::string, double> gShares;
+
+std::vector<RECT> DeviceBoxes(Scene& scene, bool whole)
 {
-    const Scene scene = MakeScene(static_cast<int>(state.range(0)));
-    Renderer renderer(scene);
-    for (auto _ : state) {
-        renderer.Frame(scene);
-        benchmark::ClobberMemory();
+    DeviceRenderer device(scene);
+    std::vector<RECT> boxes(benchsupport::kMotionPeriod);
+    double share = 0;
+    for (int frame = 0; frame < 2 * benchsupport::kMotionPeriod; ++frame) {
+        scene.Place(frame, whole);
+        device.Frame(scene);
+        if (frame >= benchsupport::kMotionPeriod) {
+            boxes[frame % benchsupport::kMotionPeriod] = benchsupport::ChangedBox();
+            share += benchsupport::FrameShare(benchsupport::ChangedBox());
+        }
     }
-    state.SetLabel(scene.name);
-    if (const char* folder = std::getenv("KVARLOP_BENCH_FRAMES")) {
-        const std::string kind =
-            std::is_same<Renderer, DeviceRenderer>::value ? "device" : "pixman";
-        platform::d3d9test::SavePng(renderer.Shown(),
-                                    std::string(folder) + "/" + scene.name + "_" + kind + ".png");
-    }
+    gShares[scene.name + "/" + kKinds[whole]] = share / benchsupport::kMotionPeriod;
+    return boxes;
+}
+
+void SaveFrame(platform::d3d9test::Frame frame, const Scene& scene, bool whole, const char* kind)
+{
+    if (const char* folder = std::getenv("KVARLOP_BENCH_FRAMES"))
+        platform::d3d9test::SavePng(frame, std::string(folder) + "/" + scene.name + "_" +
+                                               kKinds[whole] + "_" + kind + ".png");
 }
 
 void BM_Device(benchmark::State& state)
 {
-    RunScene<DeviceRenderer>(state);
-}
-void BM_Pixman(benchmark::State& state)
-{
-    RunScene<PixmanRenderer>(state);
+    Scene scene = MakeScene(static_cast<int>(state.range(0)));
+    const bool whole = state.range(1) != 0;
+    DeviceRenderer renderer(scene);
+    // The first frame is drawn whole: it has no frame before it.
+    int frame = 0;
+    scene.Place(frame++, whole);
+    renderer.Frame(scene);
+    double share = 0;
+    for (auto _ : state) {
+        scene.Place(frame++, whole);
+        renderer.Frame(scene);
+        benchmark::ClobberMemory();
+        share += benchsupport::FrameShare(benchsupport::ChangedBox());
+    }
+    state.counters["drawn_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+    state.SetLabel(scene.name + " " + kKinds[whole]);
+    // Reading the frame back makes the device keep a second buffer: only
+    // when the frames are asked for, and after the timing.
+    if (std::getenv("KVARLOP_BENCH_FRAMES"))
+        SaveFrame(renderer.Shown(), scene, whole, "device");
 }
 
-BENCHMARK(BM_Device)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_Pixman(benchmark::State& state)
+{
+    Scene scene = MakeScene(static_cast<int>(state.range(0)));
+    const bool whole = state.range(1) != 0;
+    const std::vector<RECT> boxes = DeviceBoxes(scene, whole);
+    PixmanRenderer renderer(scene);
+    int frame = 0;
+    scene.Place(frame++, whole);
+    renderer.Frame(scene, RECT{0, 0, 800, 600});
+    for (auto _ : state) {
+        scene.Place(frame, whole);
+        renderer.Frame(scene, boxes[frame % benchsupport::kMotionPeriod]);
+        ++frame;
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(scene.name + " " + kKinds[whole]);
+    SaveFrame(renderer.Shown(), scene, whole, "pixman");
+}
+
+BENCHMARK(BM_Device)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pixman)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchsupport::BestTimes {
 public:
     void PrintRatios() const override
     {
-        std::printf(
-            "\nbest of the rounds\nscene        device ms/frame  pixman ms/frame  device/pixman\n");
+        std::printf("\nbest of the rounds, ms of processor time per frame\n"
+                    "moving: a bubble moves 3 px across and 2 down a frame; the device draws the\n"
+                    "box that changed (drawn: its mean share of the frame) and pixman redraws\n"
+                    "the same boxes; a plain renderer drawing the whole frame costs about what\n"
+                    "pixman's whole frame does.\n"
+                    "scene        drawn   device  pixman, same boxes  device/pixman  "
+                    "pixman, whole frame\n");
         for (int i = 0; i < 3; ++i) {
-            const double* d = Best("BM_Device/" + std::to_string(i));
-            const double* p = Best("BM_Pixman/" + std::to_string(i));
+            const double* d = Best(Name("BM_Device", i, 0));
+            const double* p = Best(Name("BM_Pixman", i, 0));
+            const double* w = Best(Name("BM_Pixman", i, 1));
+            const auto share = gShares.find(std::string(kSceneNames[i]) + "/moving");
             if (!d || !p)
                 continue;
-            std::printf("%-12s %15.3f  %15.3f  %13.2f\n", benchsupport::kSceneNames[i], *d, *p,
-                        *d / *p);
+            std::printf("%-12s %4.1f%%  %7.3f  %18.3f  %13.2f  %19.3f\n", kSceneNames[i],
+                        share == gShares.end() ? 0.0 : 100 * share->second, *d, *p, *d / *p,
+                        w ? *w : 0.0);
         }
+        std::printf("\nwhole: the background also moves a pixel to and fro, every frame changes\n"
+                    "whole; both draw every quad over the whole frame.\n"
+                    "scene        drawn   device  pixman  device/pixman\n");
+        for (int i = 0; i < 3; ++i) {
+            const double* d = Best(Name("BM_Device", i, 1));
+            const double* p = Best(Name("BM_Pixman", i, 1));
+            const auto share = gShares.find(std::string(kSceneNames[i]) + "/whole");
+            if (!d || !p)
+                continue;
+            std::printf("%-12s %4.0f%%  %7.3f  %6.3f  %13.2f\n", kSceneNames[i],
+                        share == gShares.end() ? 0.0 : 100 * share->second, *d, *p, *d / *p);
+        }
+    }
+
+private:
+    static std::string Name(const char* benchmark, int scene, int whole)
+    {
+        return std::string(benchmark) + "/" + std::to_string(scene) + "/" + std::to_string(whole);
     }
 };
 
@@ -416,6 +536,7 @@ int main(int argc, char** argv)
 {
     if (const char* narrow = std::getenv("KVARLOP_BENCH_NARROW"); narrow && *narrow == '1')
         platform::d3d9impl::UseWideKernels(false);
+    benchsupport::InstallChangeCapture();
     RatioReporter reporter;
     benchsupport::RunInRounds(argc, argv, 7, reporter);
     return 0;

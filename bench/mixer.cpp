@@ -3,6 +3,7 @@
 // first samples of that buffer in the real-time output.
 #include "bench/support/cpu_time.h"
 #include "bench/support/first_sound.h"
+#include "bench/support/quick.h"
 #include "platform/dsound.h"
 
 #include <benchmark/benchmark.h>
@@ -80,7 +81,6 @@ void BM_MixFourStreamsOneSecond(benchmark::State& state)
     ds->Release();
     platform::dsoundtest::PauseOutput(false);
 }
-BENCHMARK(BM_MixFourStreamsOneSecond)->Unit(benchmark::kMillisecond);
 
 void BM_PlayToFirstSample(benchmark::State& state)
 {
@@ -116,8 +116,18 @@ void BM_PlayToFirstSample(benchmark::State& state)
     buffer->Release();
     ds->Release();
 }
-BENCHMARK(BM_PlayToFirstSample)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::InitializeBenchmarks(&argc, argv);
+    benchmark::RegisterBenchmark("BM_MixFourStreamsOneSecond", BM_MixFourStreamsOneSecond)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlayToFirstSample", BM_PlayToFirstSample)
+        ->UseManualTime()
+        ->Iterations(benchsupport::Iterations(60))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 // into the 1440 x 1080 letterbox of a 1920-pixel-wide window, as the box
 // alone (0) and narrowed row by row to the round bubble's spans (1); and,
 // for scale, the whole frame (2).
+#include "bench/support/quick.h"
 #include "platform/sdl/frame_scaler.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +26,8 @@ void BM_ScaleChanged(benchmark::State& state)
         p = random();
     // The window's rows begin on a cache line, as the display's do.
     std::vector<uint32_t> window(static_cast<size_t>(kWindow) * kOutHeight + 16);
-    uint32_t* rows = reinterpret_cast<uint32_t*>(
-        (reinterpret_cast<uintptr_t>(window.data()) + 63) & ~uintptr_t(63));
+    uint32_t* rows = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(window.data()) + 63) &
+                                                 ~uintptr_t(63));
     uint32_t* letterbox = rows + (kWindow - kOutWidth) / 2;
     platform::FrameScaler scaler;
     scaler.Scale(source.data(), kWidth, kHeight, kWidth * 4, letterbox, kOutWidth, kOutHeight,
@@ -64,4 +65,10 @@ BENCHMARK(BM_ScaleChanged)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::InitializeBenchmarks(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,10 +6,12 @@
 // threads and open file descriptors. What a run leaves behind shows as a
 // column that climbs. Usage: bench_soak [runs] [pupil] — an empty pupil's
 // name runs without a workbook, which sets the workbook's own growth (its
-// rows are kept in memory) apart from the rest.
+// rows are kept in memory) apart from the rest. Quick mode
+// (bench/support/quick.h): one run.
 #include "app/App.h"
 #include "app/exercise/Bubble.h"
 #include "app/exercise/description.h"
+#include "bench/support/quick.h"
 #include "framework/render/IMResourceManager.h"
 #include "platform/codepage.h"
 #include "platform/kernel32.h"
@@ -132,7 +134,8 @@ void Report(App& app, int run)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 100;
+    const bool quick = benchsupport::TakeQuickFlag(&argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : quick ? 1 : 100;
     std::wstring pupil = L"Выносливость";
     if (argc > 2)
         pupil = platform::Utf8ToWide(argv[2]);

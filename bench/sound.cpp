@@ -4,6 +4,7 @@
 // 20 ms and decoding half a second at a time).
 #include "bench/support/cpu_time.h"
 #include "bench/support/first_sound.h"
+#include "bench/support/quick.h"
 #include "bench/support/vorbis_tone.h"
 #include "framework/sound/CSoundSystem.h"
 #include "platform/dsound.h"
@@ -62,7 +63,6 @@ void BM_PlayToFirstSound(benchmark::State& state)
     state.counters["worst_ms"] = worst * 1000;
     state.SetLabel(std::string(platform::dsoundtest::OutputKind()) + " output");
 }
-BENCHMARK(BM_PlayToFirstSound)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Process CPU per second of wall time, with the given number of streams
 // playing; each iteration is two seconds.
@@ -94,8 +94,9 @@ void BM_FourStreamsCpu(benchmark::State& state)
     double streams = 0, idle = 0;
     for (auto _ : state) {
         // The output mixes all the time; what the streams add is the difference.
-        idle += CpuShare(*sound, {}, 1.0);
-        streams += CpuShare(*sound, ids, 2.0);
+        const double seconds = benchsupport::Quick() ? 0.1 : 1.0;
+        idle += CpuShare(*sound, {}, seconds);
+        streams += CpuShare(*sound, ids, 2 * seconds);
     }
     const double n = double(state.iterations());
     state.counters["streams_core_percent"] = 100.0 * (streams - idle) / n;
@@ -103,8 +104,19 @@ void BM_FourStreamsCpu(benchmark::State& state)
     state.counters["output_alone_core_percent"] = 100.0 * idle / n;
     state.SetLabel(std::string(platform::dsoundtest::OutputKind()) + " output");
 }
-BENCHMARK(BM_FourStreamsCpu)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::InitializeBenchmarks(&argc, argv);
+    benchmark::RegisterBenchmark("BM_PlayToFirstSound", BM_PlayToFirstSound)
+        ->UseManualTime()
+        ->Iterations(benchsupport::Iterations(40))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FourStreamsCpu", BM_FourStreamsCpu)
+        ->Iterations(benchsupport::Iterations(3))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

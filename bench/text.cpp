@@ -4,7 +4,14 @@
 // BM_FirstLayout makes every glyph from nothing (fonts, outlines, AGG,
 // textures) and lays the text out; BM_LayoutFromCache does the same while
 // the glyph textures are already in the table; BM_CachedRedraw draws the
-// laid-out text again.
+// laid-out text again, a whole frame each iteration (clear, the text,
+// present). The device draws only what changed between presented frames,
+// so the text moves a pixel to and fro from frame to frame: its box is
+// drawn every time.
+//
+// Quick mode (bench/support/quick.h): each benchmark briefly, once.
+#include "bench/support/quick.h"
+#include "bench/support/scenes.h"
 #include "framework/render/IMResourceManager.h"
 #include "framework/text/IMTextView.h"
 #include "framework/window/IMWindow.h"
@@ -78,12 +85,20 @@ void BM_CachedRedraw(benchmark::State& state)
     IDirect3DDevice9* device = manager.Device();
     std::unique_ptr<IMTextView> view = Description();
     view->SetText(kDescription);
-    device->BeginScene();
+    int frame = 0;
+    double share = 0;
     for (auto _ : state) {
+        manager.originX = frame++ % 2;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        device->BeginScene();
         view->Draw();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        share += benchsupport::FrameShare(benchsupport::ChangedBox());
     }
-    device->EndScene();
+    manager.originX = 0;
     state.counters["lines"] = static_cast<double>(view->GetLineStarts().size());
+    state.counters["drawn_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_FirstLayout)->Unit(benchmark::kMillisecond);
@@ -98,7 +113,9 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const RECT rect{0, 0, 800, 600};
     IMWindow* window = IMWindow::Create(nullptr, &rect, L"Text benchmark", false, nullptr);
-    benchmark::Initialize(&argc, argv);
+    // Frames stay in the device; what it drew of each is noted.
+    benchsupport::InstallChangeCapture();
+    benchsupport::InitializeBenchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete window;

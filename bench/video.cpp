@@ -5,12 +5,18 @@
 // (the view's SetFrame, as the player calls it: decoding, conversion, the
 // texture's lock and its pixel copy), the decoding with the conversion into
 // memory alone, and the conversion alone. Against them, `ffmpeg -benchmark`
-// with one thread, decoding the clip 20 times in one process so that its
+// doing the same work: decoding the clip and converting every frame to
+// 32-bit BGRA (`-pix_fmt bgra`, swscale's nearest chroma with `-sws_flags
+// neighbor`, as ours does not interpolate chroma either), one thread for the
+// decoder and one for the filters, 20 times in one process so that its
 // start-up counts little. The comparison uses processor time (ours of this
 // thread, ffmpeg's user time), the best of a few runs, so a loaded machine
 // disturbs it little. The targets: under 1 ms a 320 x 240 frame, decoding
-// and conversion at most 1.5 times ffmpeg's decoding.
+// and conversion at most 1.5 times ffmpeg's.
+//
+// Quick mode (bench/support/quick.h): every clip once, each pass once.
 #include "bench/support/cpu_time.h"
+#include "bench/support/quick.h"
 #include "framework/video/IMTheoraView.h"
 #include "framework/video/IMYuvConvert.h"
 #include "framework/window/IMWindow.h"
@@ -33,7 +39,15 @@ namespace {
 
 const char* const kClips[] = {"bravo_video", "gotovo_video", "molodec_video", "otlichno_video",
                               "ura_video"};
-const int kLoops = 20;
+// Passes over a clip in a timed run, and timed runs: fewer in quick mode.
+int Loops()
+{
+    return benchsupport::Quick() ? 1 : 20;
+}
+int Runs(int full)
+{
+    return benchsupport::Quick() ? 1 : full;
+}
 
 struct Clip {
     const unsigned char* data = nullptr;
@@ -144,29 +158,31 @@ void BM_ConvertFrame(benchmark::State& state)
 }
 
 // Processor seconds per frame of `pass` (which returns its frame count),
-// the best of a few timed runs of kLoops passes.
+// the best of a few timed runs of Loops() passes.
 template <class Pass>
 double SecondsPerFrame(Pass pass, int* frames)
 {
     double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < Runs(5); ++run) {
         const double start = ThreadCpuSeconds();
-        for (int i = 0; i < kLoops; ++i)
+        for (int i = 0; i < Loops(); ++i)
             *frames = pass();
-        best = std::min(best, (ThreadCpuSeconds() - start) / (kLoops * *frames));
+        best = std::min(best, (ThreadCpuSeconds() - start) / (Loops() * *frames));
     }
     return best;
 }
 
-// ffmpeg's user time for decoding the file kLoops times, the best of a few
-// runs; negative when ffmpeg cannot be run.
+// ffmpeg's user time for decoding the file Loops() times and converting
+// every frame to BGRA, the best of a few runs; negative when ffmpeg cannot
+// be run.
 double FfmpegSeconds(const std::string& path)
 {
-    const std::string command = "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -stream_loop " +
-                                std::to_string(kLoops - 1) + " -i '" + path +
-                                "' -an -f null - 2>&1";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -benchmark -threads 1 -filter_threads 1 -stream_loop " +
+        std::to_string(Loops() - 1) + " -i '" + path +
+        "' -an -pix_fmt bgra -sws_flags neighbor -f null - 2>&1";
     double best = -1;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < Runs(3); ++run) {
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return -1;
@@ -186,8 +202,8 @@ double FfmpegSeconds(const std::string& path)
 
 void CompareWithFfmpeg()
 {
-    std::printf("\nms per frame (processor time)\n%-16s %6s %8s %15s %8s %7s %7s\n", "clip",
-                "frames", "view", "decode+convert", "ffmpeg", "ratio", "target");
+    std::printf("\nms per frame (processor time)\n%-16s %6s %8s %15s %15s %7s %7s\n", "clip",
+                "frames", "view", "decode+convert", "ffmpeg (same)", "ratio", "target");
     std::vector<unsigned char> image(512 * 4 * 256);
     for (const char* name : kClips) {
         const Clip clip = FindClip(name);
@@ -201,18 +217,20 @@ void CompareWithFfmpeg()
         const double view = SecondsPerFrame([&] { return PlayThrough(clip); }, &frames);
         const double memory =
             SecondsPerFrame([&] { return DecodeToMemory(clip, &image); }, &frames);
-        const double ffmpeg = written ? FfmpegSeconds(path) / (kLoops * frames) : -1;
+        const double ffmpeg = written ? FfmpegSeconds(path) / (Loops() * frames) : -1;
         unlink(path);
         if (ffmpeg <= 0) {
-            std::printf("%-16s %6d %8.3f %15.3f %8s\n", name, frames, view * 1e3, memory * 1e3,
-                        "(none)");
+            std::printf("%-16s %6d %8.3f %15.3f %15s\n", name, frames, view * 1e3, memory * 1e3,
+                        "(no ffmpeg)");
             continue;
         }
         const bool met = view < 1e-3 && memory <= 1.5 * ffmpeg;
-        std::printf("%-16s %6d %8.3f %15.3f %8.3f %7.2f %7s\n", name, frames, view * 1e3,
+        std::printf("%-16s %6d %8.3f %15.3f %15.3f %7.2f %7s\n", name, frames, view * 1e3,
                     memory * 1e3, ffmpeg * 1e3, memory / ffmpeg, met ? "met" : "MISSED");
     }
-    std::printf("ratio: decode+convert over ffmpeg; view: also the texture's lock and copy\n");
+    std::printf("ratio: decode+convert over ffmpeg decoding and converting to bgra, one thread\n"
+                "(-threads 1 -filter_threads 1 -pix_fmt bgra -sws_flags neighbor -f null);\n"
+                "view: also the texture's lock and copy\n");
 }
 
 } // namespace
@@ -232,7 +250,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ConvertFrame/320x240", BM_ConvertFrame)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
+    benchsupport::InitializeBenchmarks(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     CompareWithFfmpeg();
     delete window;

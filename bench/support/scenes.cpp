@@ -1,5 +1,8 @@
 #include "bench/support/scenes.h"
 
+#include "bench/support/quick.h"
+#include "platform/present.h"
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -11,6 +14,42 @@ const char* const kSceneNames[3] = {"exercise", "instruction", "text"};
 const POINT kInstructionBubbles[11] = {{20, 10},   {280, 0},   {520, 20},  {-60, 200},
                                        {150, 170}, {400, 190}, {600, 230}, {40, 380},
                                        {280, 200}, {330, 360}, {560, 400}};
+
+POINT BubbleOffset(int frame)
+{
+    const int t = frame % kMotionPeriod;
+    const int k = t < kMotionPeriod / 2 ? t : kMotionPeriod - t;
+    return POINT{3 * k, 2 * k};
+}
+
+namespace {
+
+RECT changed{0, 0, 800, 600};
+
+void CaptureChange(HWND, const uint32_t*, int width, int height, int,
+                   const platform::PresentChange& change)
+{
+    changed = change.changed ? *change.changed : RECT{0, 0, width, height};
+}
+
+} // namespace
+
+void InstallChangeCapture()
+{
+    platform::SetPresentFunction(CaptureChange);
+}
+
+RECT ChangedBox()
+{
+    return changed;
+}
+
+double FrameShare(const RECT& box)
+{
+    if (box.left >= box.right || box.top >= box.bottom)
+        return 0;
+    return double(box.right - box.left) * double(box.bottom - box.top) / (800.0 * 600.0);
+}
 
 POINT TextGlyphAt(int i)
 {
@@ -67,7 +106,7 @@ void BestTimes::ReportRuns(const std::vector<Run>& runs)
     for (const Run& r : runs)
         if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
             const std::string name = r.run_name.str();
-            const double t = r.GetAdjustedRealTime();
+            const double t = r.GetAdjustedCPUTime();
             const auto it = times.find(name);
             if (it == times.end() || t < it->second)
                 times[name] = t;
@@ -82,6 +121,8 @@ const double* BestTimes::Best(const std::string& name) const
 
 void RunInRounds(int argc, char** argv, int rounds, BestTimes& reporter)
 {
+    if (TakeQuickFlag(&argc, argv))
+        rounds = 1;
     std::vector<char*> args(argv, argv + argc);
     bool repetitions = false;
     for (char* a : args)
@@ -89,11 +130,14 @@ void RunInRounds(int argc, char** argv, int rounds, BestTimes& reporter)
     std::string roundsArg = "--benchmark_repetitions=" + std::to_string(rounds);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char reportAggregates[] = "--benchmark_report_aggregates_only=false";
+    static char shortTime[] = "--benchmark_min_time=0.0001";
     if (!repetitions) {
         args.push_back(&roundsArg[0]);
         args.push_back(interleave);
         args.push_back(reportAggregates);
     }
+    if (Quick())
+        args.push_back(shortTime);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

@@ -34,6 +34,30 @@ inline int TextGlyphKind(int i)
     return (i * 7) % kGlyphKinds;
 }
 
+// How the timed frames move, as the program's screens do: one bubble
+// moving a few pixels a frame (3 across and 2 down, back again after
+// kMotionPeriod / 2 frames); where it is in frame `frame`, from its place.
+constexpr int kMotionPeriod = 80;
+POINT BubbleOffset(int frame);
+// The frame that changes whole: the background is moved one pixel across
+// and back, frame by frame, besides the moving bubble.
+inline int BackgroundOffset(int frame)
+{
+    return frame % 2;
+}
+// The small bubble that moves over the text screen (the exercise's last
+// bubbles are this size): where it starts, its size.
+constexpr RECT kTextBubble{300, 250, 428, 368};
+
+// What the device drew of its last presented frame: it draws only the box
+// that changed since the frame before (or the whole frame when that is not
+// known). InstallChangeCapture makes the device's presents note it (in
+// place of any window: nothing is shown); ChangedBox reads it.
+void InstallChangeCapture();
+RECT ChangedBox();
+// The box's share of the 800 x 600 frame.
+double FrameShare(const RECT& box);
+
 // A glyph's coverage, kGlyphWidth × kGlyphHeight, row by row: three strokes
 // about 1.6 pixels wide with smooth edges, as rasterised text.
 std::vector<uint8_t> GlyphCoverage(int kind);
@@ -45,8 +69,10 @@ uint32_t Premultiplied(uint32_t argb);
 // mask, a coloured tint of a white glyph a solid source through the glyph.
 pixman_image_t* TintImage(uint32_t colour);
 
-// Best time per run name over the repetitions; PrintRatios compares them
-// when every round is done.
+// Best time per run name over the repetitions, in processor time of the
+// benchmark's thread (every renderer here draws on the calling thread, and
+// a busy machine stretches its wall time); PrintRatios compares them when
+// every round is done.
 class BestTimes : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -62,7 +88,7 @@ private:
 
 // Runs the benchmarks and prints the ratios. Unless the command line says
 // otherwise: `rounds` rounds with the benchmarks interleaved, so that a busy
-// machine weighs on all alike.
+// machine weighs on all alike; in quick mode (see quick.h) one short round.
 void RunInRounds(int argc, char** argv, int rounds, BestTimes& reporter);
 
 } // namespace benchsupport
