@@ -249,13 +249,16 @@ def start_xvfb(args, width, height):
 
 
 def preload(program, libraries):
-    """LD_PRELOAD for `program`: under AddressSanitizer its runtime must come
-    first (it counts no allocations then: its own allocator is found first)."""
+    """LD_PRELOAD for `program`, and whether allocations are counted: under
+    AddressSanitizer its runtime must come first, and its allocator is then
+    found before the counter's."""
     listed = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
+    counted = True
     for line in listed.splitlines():
         if "libasan" in line and "=>" in line:
             libraries = [line.split("=>")[1].split("(")[0].strip(), *libraries]
-    return ":".join(p for p in libraries if os.path.exists(p))
+            counted = False
+    return ":".join(p for p in libraries if os.path.exists(p)), counted
 
 
 def stop(process, seconds):
@@ -297,8 +300,9 @@ def measure(args, label, program, extra_env, bubbles):
             processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                               stderr=subprocess.DEVNULL))
             time.sleep(1.0)
+        libraries, counted = preload(program, args.preload)
         run_env = dict(env, KVARLOP_MALLOC_COUNT=mallocs.path, KVARLOP_PRESENT_COUNT=presents.path,
-                       LD_PRELOAD=preload(program, args.preload))
+                       LD_PRELOAD=libraries)
         start = time.monotonic()
         trainer = subprocess.Popen([program], env=run_env, cwd=os.path.dirname(program),
                                    stdout=subprocess.DEVNULL, stderr=None if args.quick else subprocess.DEVNULL)
@@ -315,7 +319,8 @@ def measure(args, label, program, extra_env, bubbles):
         title = sample(trainer, presents, mallocs, args.seconds)
         result["title CPU %"] = 100.0 * title["cpu"] / title["elapsed"]
         result["title frames/s"] = title["presents"] / title["elapsed"]
-        result["title mallocs/s"] = title["mallocs"] / title["elapsed"]
+        if counted:
+            result["title mallocs/s"] = title["mallocs"] / title["elapsed"]
         threads = max(threads, status(trainer.pid, "Threads"))
 
         # The bubbles set on the settings page (Options), as a teacher would,
@@ -335,7 +340,8 @@ def measure(args, label, program, extra_env, bubbles):
         result["frames/s"] = run["presents"] / run["elapsed"]
         if run["presents"]:
             result["kpx/frame"] = run["pixels"] / run["presents"] / 1000.0
-            result["mallocs/frame"] = run["mallocs"] / run["presents"]
+            if counted:
+                result["mallocs/frame"] = run["mallocs"] / run["presents"]
         if run["pixels"]:
             result["CPU ns/px"] = 1e9 * run["cpu"] / run["pixels"]
         gaps = [1000 * (b - a) for a, b in zip(run["times"], run["times"][1:])]
