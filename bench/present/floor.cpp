@@ -1,54 +1,65 @@
 // The floor the trainer's presentation is measured against: the least a
 // program can do to show what the trainer shows while bubbles fly. One
-// full-screen window titled like the trainer's; an 800 x 600 background and
-// one 256 x 256 alpha-blended sprite moved every 13.3 ms, drawn into an
-// 800 x 600 frame that is scaled into the window's memory framebuffer and
-// sent, as the trainer presents without a GPU. Until a key is pressed it
-// stands still but for a caret blinking every 500 ms, as the title screen
-// does; any key sets the sprite moving.
+// full-screen window titled like the trainer's and made as the trainer's
+// window layer makes it; an 800 x 600 background and one alpha-blended
+// sprite (256 x 256, or KVARLOP_FLOOR_SPRITE pixels across, 16 to 512) moved
+// every 13.3 ms, drawn into an 800 x 600 frame that is scaled into the
+// window's memory framebuffer and sent, as the trainer presents without a
+// GPU. Until a key is pressed it stands still but for a caret blinking every
+// 500 ms, as the title screen does; any key sets the sprite moving.
 //
-// As a careful hand-written program would, it redraws, scales (nearest
-// pixel, a plain loop) and sends only the rectangle that changed: the
-// sprite's old and new places, or the caret. With KVARLOP_FLOOR_SCALE=sdl it
-// draws and scales the whole frame with SDL's own blits instead.
+// As a careful hand-written program would, it redraws, scales and sends only
+// the rectangle that changed: the sprite's old and new places, or the caret.
+// Drawing and scaling are pixman's (SIMD; bilinear, sample centres aligned,
+// edges clamped, as the trainer scales; a copy at 1:1). With
+// KVARLOP_FLOOR_SCALE=sdl it draws and scales the whole frame with SDL's own
+// blits instead.
+#include "platform/sdl/x11_window_manager.h"
+
 #include <SDL.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
+const int kWidth = 800, kHeight = 600;
+
 SDL_Surface* Background()
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* p = static_cast<uint32_t*>(s->pixels);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
             p[y * (s->pitch / 4) + x] = 0xFF000000u | uint32_t(40 + y / 5) << 16 |
                                         uint32_t(90 + x / 8) << 8 | uint32_t(200 - y / 6);
     return s;
 }
 
-SDL_Surface* Sprite()
+// A round sprite `size` pixels across; its colour multiplied by its alpha
+// for pixman, straight for SDL's blits.
+SDL_Surface* Sprite(int size, bool premultiplied)
 {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* p = static_cast<uint32_t*>(s->pixels);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const int dx = x - 128, dy = y - 128, d2 = dx * dx + dy * dy;
-            const uint32_t a = d2 < 128 * 128 ? uint32_t(60 + 150 * d2 / (128 * 128)) : 0;
-            p[y * (s->pitch / 4) + x] = a << 24 | 0xC0E0FFu;
+    const int r = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int dx = x - r, dy = y - r, d2 = dx * dx + dy * dy;
+            const uint32_t a = d2 < r * r ? uint32_t(60 + 150 * d2 / (r * r)) : 0;
+            const auto c = [&](uint32_t v) { return premultiplied ? (v * a + 127) / 255 : v; };
+            p[y * (s->pitch / 4) + x] = a << 24 | c(0xC0) << 16 | c(0xE0) << 8 | c(0xFF);
         }
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
     return s;
 }
 
-uint32_t* Pixel(SDL_Surface* s, int x, int y)
+pixman_image_t* ImageOf(SDL_Surface* s, pixman_format_code_t format)
 {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+    return pixman_image_create_bits(format, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
 }
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
@@ -60,102 +71,118 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
 }
 
 // The frame's rectangle `r` drawn again: background, sprite over it, caret.
-void Redraw(SDL_Surface* frame, SDL_Surface* background, SDL_Surface* sprite, SDL_Rect r,
-            const SDL_Rect& at, bool caret, const SDL_Rect& caretBox)
+void Redraw(SDL_Surface* frame, pixman_image_t* frameImage, pixman_image_t* background,
+            pixman_image_t* sprite, SDL_Rect r, const SDL_Rect& at, bool caret,
+            const SDL_Rect& caretBox)
 {
-    const SDL_Rect all{0, 0, 800, 600};
-    SDL_IntersectRect(&r, &all, &r);
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::memcpy(Pixel(frame, r.x, y), Pixel(background, r.x, y), size_t(r.w) * 4);
+    const SDL_Rect all{0, 0, kWidth, kHeight};
+    if (!SDL_IntersectRect(&r, &all, &r)) return;
+    pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, frameImage, r.x, r.y, 0, 0, r.x,
+                             r.y, r.w, r.h);
     SDL_Rect s;
     if (SDL_IntersectRect(&r, &at, &s))
-        for (int y = s.y; y < s.y + s.h; ++y) {
-            const uint32_t* src = Pixel(sprite, s.x - at.x, y - at.y);
-            uint32_t* dst = Pixel(frame, s.x, y);
-            for (int x = 0; x < s.w; ++x) {
-                const uint32_t p = src[x], a = p >> 24, d = dst[x];
-                if (a == 0) continue;
-                uint32_t out = 0xFF000000u;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const uint32_t v = ((p >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a);
-                    out |= ((v + 128 + ((v + 128) >> 8)) >> 8) << shift;
-                }
-                dst[x] = out;
-            }
-        }
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, frameImage, s.x - at.x,
+                                 s.y - at.y, 0, 0, s.x, s.y, s.w, s.h);
     if (caret && SDL_IntersectRect(&r, &caretBox, &s))
-        for (int y = s.y; y < s.y + s.h; ++y)
-            std::fill(Pixel(frame, s.x, y), Pixel(frame, s.x + s.w, y), 0xFFFFFFFFu);
+        SDL_FillRect(frame, &s, 0xFFFFFFFFu);
 }
 
-// Nearest-pixel scaling of the frame into a box of the window's surface.
+// Scaling the frame into a box of the window's surface with pixman.
 struct Scaler {
     SDL_Rect box{};
-    std::vector<int> columns, rows; // the frame's column and row of each box pixel
 
-    void Prepare(const SDL_Rect& into)
+    void Prepare(pixman_image_t* frame, const SDL_Rect& into)
     {
         box = into;
-        columns.resize(size_t(box.w));
-        rows.resize(size_t(box.h));
-        for (int x = 0; x < box.w; ++x)
-            columns[size_t(x)] = x * 800 / box.w;
-        for (int y = 0; y < box.h; ++y)
-            rows[size_t(y)] = y * 600 / box.h;
+        if (box.w == kWidth && box.h == kHeight) {
+            pixman_image_set_transform(frame, nullptr);
+            pixman_image_set_filter(frame, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            return;
+        }
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kWidth) / box.w),
+                                    pixman_double_to_fixed(double(kHeight) / box.h));
+        pixman_image_set_transform(frame, &t);
+        pixman_image_set_filter(frame, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
     }
 
     // Scales the box pixels that read from the frame's rectangle `r`; gives
     // the window's rectangle they fill.
-    SDL_Rect Scale(SDL_Surface* frame, SDL_Surface* out, const SDL_Rect& r)
+    SDL_Rect Scale(pixman_image_t* frame, pixman_image_t* out, const SDL_Rect& r)
     {
-        const auto from = [](const std::vector<int>& map, int low, int high, int* first, int* end) {
-            *first = int(std::lower_bound(map.begin(), map.end(), low) - map.begin());
-            *end = int(std::lower_bound(map.begin(), map.end(), high) - map.begin());
-        };
-        int x0, x1, y0, y1;
-        from(columns, r.x, r.x + r.w, &x0, &x1);
-        from(rows, r.y, r.y + r.h, &y0, &y1);
-        for (int y = y0; y < y1; ++y) {
-            uint32_t* dst = Pixel(out, box.x + x0, box.y + y);
-            if (y > y0 && rows[size_t(y)] == rows[size_t(y - 1)]) {
-                std::memcpy(dst, Pixel(out, box.x + x0, box.y + y - 1), size_t(x1 - x0) * 4);
-                continue;
-            }
-            const uint32_t* src = Pixel(frame, 0, rows[size_t(y)]);
-            for (int x = x0; x < x1; ++x)
-                dst[x - x0] = src[columns[size_t(x)]];
+        int x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
+        if (box.w != kWidth || box.h != kHeight) {
+            // A bilinear sample reads the source pixels on either side of it.
+            x0 = std::max(0, (r.x - 2) * box.w / kWidth);
+            x1 = std::min(box.w, ((r.x + r.w + 2) * box.w + kWidth - 1) / kWidth);
+            y0 = std::max(0, (r.y - 2) * box.h / kHeight);
+            y1 = std::min(box.h, ((r.y + r.h + 2) * box.h + kHeight - 1) / kHeight);
         }
+        if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+        pixman_image_composite32(PIXMAN_OP_SRC, frame, nullptr, out, x0, y0, 0, 0, box.x + x0,
+                                 box.y + y0, x1 - x0, y1 - y0);
         return SDL_Rect{box.x + x0, box.y + y0, x1 - x0, y1 - y0};
     }
 };
+
+// The window, made as the trainer's window layer makes a full-screen one:
+// as large as the display the pointer is on, borderless, hidden until shown,
+// a window manager (when one runs) asked before showing to show it full
+// screen; text input on; the framebuffer in plain memory.
+SDL_Window* MakeWindow(const char* title)
+{
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    int px = 0, py = 0, display = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && px >= b.x && px < b.x + b.w && py >= b.y &&
+            py < b.y + b.h) {
+            display = i;
+            break;
+        }
+    }
+    SDL_Rect bounds{0, 0, 0, 0};
+    int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x, w = kWidth, h = kHeight;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+        x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+    SDL_Window* window =
+        SDL_CreateWindow(title, x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (window == nullptr) return nullptr;
+    SDL_StartTextInput();
+    if (platform::WindowManagerRunning(window)) platform::MarkFullScreenBeforeShowing(window);
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return window;
+}
 
 } // namespace
 
 int main()
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return 1;
-    // The screen's size from the start: without a window manager the window
-    // would keep the size it is made with.
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        desktop.w = 800, desktop.h = 600;
-    SDL_Window* window = SDL_CreateWindow("Кварлоп (floor)", 0, 0, desktop.w, desktop.h,
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    SDL_Window* window = MakeWindow("Кварлоп (floor)");
     if (window == nullptr)
         return 1;
     const char* mode = std::getenv("KVARLOP_FLOOR_SCALE");
     const bool sdlScale = mode != nullptr && std::strcmp(mode, "sdl") == 0;
+    const char* sized = std::getenv("KVARLOP_FLOOR_SPRITE");
+    const int size = std::clamp(sized != nullptr ? std::atoi(sized) : 256, 16, 512);
     SDL_Surface* background = Background();
-    SDL_Surface* sprite = Sprite();
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sprite = Sprite(size, !sdlScale);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    pixman_image_t* backgroundImage = ImageOf(background, PIXMAN_x8r8g8b8);
+    pixman_image_t* spriteImage = ImageOf(sprite, PIXMAN_a8r8g8b8);
+    pixman_image_t* frameImage = ImageOf(frame, PIXMAN_x8r8g8b8);
     SDL_Surface* shown = nullptr; // the surface the scaler last filled whole
+    pixman_image_t* shownImage = nullptr;
     Scaler scaler;
     const SDL_Rect caretBox{400, 280, 2, 40};
     bool moving = false, caret = true, running = true;
     float x = 0, y = 100, vx = 3.1f, vy = 1.7f;
-    SDL_Rect at{0, 100, 256, 256};
+    SDL_Rect at{0, 100, size, size};
     const Uint64 f = SDL_GetPerformanceFrequency();
     const Uint64 period = f * 40 / 3000; // 13.3 ms
     Uint64 due = SDL_GetPerformanceCounter();
@@ -173,6 +200,8 @@ int main()
                         moving = true;
                 } while (SDL_PollEvent(&e));
             }
+            if (!running)
+                break;
             if (!moving && SDL_GetTicks() - blinkAt < 500)
                 continue;
         }
@@ -185,19 +214,19 @@ int main()
         }
         if (moving) {
             x += vx, y += vy;
-            if (x < 0 || x > 800 - 256)
+            if (x < 0 || x > kWidth - size)
                 vx = -vx;
-            if (y < 0 || y > 600 - 256)
+            if (y < 0 || y > kHeight - size)
                 vy = -vy;
-            const SDL_Rect next{int(x), int(y), 256, 256};
+            const SDL_Rect next{int(x), int(y), size, size};
             changed = Union(Union(changed, at), next);
             at = next;
         }
         SDL_Surface* out = SDL_GetWindowSurface(window);
         if (out == nullptr)
             break;
-        const float scale = std::min(out->w / 800.0f, out->h / 600.0f);
-        SDL_Rect box{0, 0, int(800 * scale), int(600 * scale)};
+        const float scale = std::min(out->w / float(kWidth), out->h / float(kHeight));
+        SDL_Rect box{0, 0, int(kWidth * scale), int(kHeight * scale)};
         box.x = (out->w - box.w) / 2, box.y = (out->h - box.h) / 2;
         SDL_Rect sent = box;
         bool everything = false; // the black bars round the box too
@@ -206,15 +235,19 @@ int main()
                          out->format->Bmask == 0xFF;
         if (own) {
             const bool whole = out != shown || box.w != scaler.box.w || box.h != scaler.box.h;
-            const SDL_Rect all{0, 0, 800, 600};
-            Redraw(frame, background, sprite, whole ? all : changed, at, caret, caretBox);
+            const SDL_Rect all{0, 0, kWidth, kHeight};
+            Redraw(frame, frameImage, backgroundImage, spriteImage, whole ? all : changed, at, caret,
+                   caretBox);
             if (whole) {
                 SDL_FillRect(out, nullptr, 0);
-                scaler.Prepare(box);
+                if (shownImage != nullptr)
+                    pixman_image_unref(shownImage);
+                shownImage = ImageOf(out, PIXMAN_x8r8g8b8);
+                scaler.Prepare(frameImage, box);
                 shown = out;
                 everything = true;
             }
-            sent = scaler.Scale(frame, out, whole ? all : changed);
+            sent = scaler.Scale(frameImage, shownImage, whole ? all : changed);
         } else {
             SDL_BlitSurface(background, nullptr, frame, nullptr);
             SDL_BlitSurface(sprite, nullptr, frame, &at);
@@ -222,7 +255,7 @@ int main()
                 SDL_Rect c = caretBox;
                 SDL_FillRect(frame, &c, 0xFFFFFFFFu);
             }
-            if (box.w == 800 && box.h == 600)
+            if (box.w == kWidth && box.h == kHeight)
                 SDL_BlitSurface(frame, nullptr, out, &box);
             else
                 SDL_BlitScaled(frame, nullptr, out, &box);
@@ -240,6 +273,15 @@ int main()
         else if (sent.w > 0 && sent.h > 0)
             SDL_UpdateWindowSurfaceRects(window, &sent, 1);
     }
+    if (shownImage != nullptr)
+        pixman_image_unref(shownImage);
+    pixman_image_unref(frameImage);
+    pixman_image_unref(spriteImage);
+    pixman_image_unref(backgroundImage);
+    SDL_FreeSurface(frame);
+    SDL_FreeSurface(sprite);
+    SDL_FreeSurface(background);
+    SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
 }
