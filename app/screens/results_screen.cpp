@@ -114,11 +114,8 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
     line->SetDirty(true);
 }
 
-ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& given, bool withWorkbook)
+ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool withWorkbook)
 {
-    ResultsScreenText text = given;
-    // Without a workbook Save As is greyed: nothing may point at it.
-    text.saveAsAvailable = text.saveAsAvailable && withWorkbook;
     ResultsScreen screen;
     Dialog* dialog = new Dialog(window, nullptr, 0);
     screen.dialog = dialog;
