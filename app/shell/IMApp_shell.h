@@ -145,7 +145,7 @@ long IMApp<T>::GoBack()
 template <class T>
 long IMApp<T>::OnKeyDown(const IMKeyboardEvent& e)
 {
-    if (e.wParam == VK_F12 && !(mainWindow && mainWindow->KeyPressTaken()))
+    if (e.wParam == VK_F12)
         ShowEndDialog(this);
     return 0;
 }
@@ -156,9 +156,8 @@ long IMApp<T>::OnHelpKey(const IMKeyboardEvent& e)
     if (replayConnection.connected()) {
         if (replayDialog) {
             // The first key-down since the replay started: the closer runs
-            // for it after the other key slots, and it does nothing else
-            // (neither F12 nor Ctrl+I acts, the screen beneath gets neither
-            // the key nor what it types).
+            // for it after the other key slots. F12 and Ctrl+I still act on
+            // it; the screen beneath gets neither the key nor what it types.
             replayBlock.unblock();
             if (mainWindow)
                 mainWindow->TakeKeyPress();
@@ -216,7 +215,7 @@ template <class T>
 long IMApp<T>::OnCreditsKey(const IMKeyboardEvent& e)
 {
     if (e.wParam != 0x49 || (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 || creditsShown ||
-        !mainWindow || mainWindow->KeyPressTaken())
+        !mainWindow)
         return 0;
     // The pointer shows over the credits even when a screen below hid it;
     // the overlay's closing takes back exactly these shows.

@@ -123,9 +123,9 @@ TEST_F(TitleScreenTest, OptionsOpensTheSettingsOverThePageAndKeepsTheName)
     EXPECT_FALSE(Click(CentreOf(ChildrenOf<screens::Button>(plain).at(1))));
 }
 
-// The key that ends an instruction replay ends only that: neither its
-// key-down, the character it types, its repeats nor its release reach the
-// page beneath (nor does F12 open the exit dialog), and the next press does.
+// The key that ends an instruction replay reaches nothing beneath: neither
+// its key-down, the character it types, its repeats nor its release reach
+// the page, and the next press does. F12 and Ctrl+I still act on it.
 TEST_F(TitleScreenTest, TheKeyThatEndsAReplayDoesNothingElse)
 {
     Dialog* title = ShowTitle();
@@ -148,15 +148,23 @@ TEST_F(TitleScreenTest, TheKeyThatEndsAReplayDoesNothingElse)
     Press(VK_F1);
     Press(VK_F12);
     EXPECT_FALSE(app->modal);
-    EXPECT_EQ(nullptr, app->childScreen);
+    EXPECT_NE(nullptr, app->childScreen);
     // Over the exit dialog and the credits F1 replays nothing: the replay
     // would lie beneath them.
-    Press(VK_F12);
     Press(VK_F1);
     EXPECT_FALSE(app->modal);
     app->CloseChildDialog();
-    KeyI(true);
+    // Ctrl held before F1, then I: the replay ends and the credits open.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL);
+    Pump();
+    Press(VK_F1);
+    ASSERT_TRUE(app->modal);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_I, SDLK_i, KMOD_LCTRL);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_I, SDLK_i, KMOD_LCTRL);
+    Pump(2);
     PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE);
+    EXPECT_FALSE(app->modal);
+    ASSERT_NE(title, Top());
     Press(VK_F1);
     EXPECT_FALSE(app->modal);
     Click(POINT{100, 100});
