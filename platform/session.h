@@ -22,6 +22,15 @@ void SetDisplayLostHandler(bool (*handler)());
 // pump, which turns it into WM_CLOSE).
 bool TakeHangUp();
 
+// A close request that a termination signal (SIGINT, SIGTERM) or a hang-up
+// gave: the message pump marks it as it posts the WM_CLOSE, and the window
+// procedure takes the mark when that WM_CLOSE arrives. Such a close is the
+// session's, not a person's, so nothing may hold it back.
+void MarkSessionEndRequest();
+// Whether a close request of the session has been marked and not yet taken;
+// takes it.
+bool TakeSessionEndRequest();
+
 // Sets up the watch on the display connection once the video subsystem has
 // opened it (called by the window layer).
 void WatchDisplayConnection();

@@ -9,6 +9,8 @@
 #include "framework/window/IMTimer.h"
 #include "platform/wintypes.h"
 
+#include <boost/function.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -77,6 +79,12 @@ public:
 
     bool IsMinimized() const { return minimized; }
 
+    // Asked when a person closes the window through the system (the window
+    // manager's close, Alt+F4) before the close goes ahead: false keeps the
+    // window open. A close the session asks for (a termination signal, a
+    // hang-up) is not asked about. Empty: every close goes ahead.
+    void SetCloseQuery(const boost::function<bool()>& query) { closeQuery = query; }
+
     // For tests and benchmarks only (the program itself never asks): whether
     // the timer exists, how many there are, and a timer's interval (0 for an
     // unknown identifier).
@@ -103,6 +111,7 @@ private:
     static IMWindow* instance;
 
     bool minimized;
+    boost::function<bool()> closeQuery;
     // A key-down is being routed, and a slot has taken it.
     bool routingKeyDown = false;
     bool keyDownTaken = false;

@@ -1,6 +1,7 @@
 // The window procedure: window messages become the framework's events.
 #include "framework/render/IMResourceManager.h"
 #include "framework/window/IMWindow.h"
+#include "platform/session.h"
 #include "platform/user32.h"
 
 namespace {
@@ -36,12 +37,17 @@ LRESULT CALLBACK IMWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         if (window)
             window->SetDirty(true);
         break;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+        // A close by the session goes ahead whatever the query says.
+        const bool sessionEnds = platform::TakeSessionEndRequest();
+        if (window && window->closeQuery && !sessionEnds && !window->closeQuery())
+            return 0; // kept open: the system does not destroy the window
         // A system close: children are closed and the quit message posted,
         // but the Closing signal does not fire.
         if (window)
             window->OnClose(IMEvent(window, IMEVENT_CLOSE));
         break;
+    }
     case WM_SHOWWINDOW:
         if (window)
             window->minimized = wParam == 0;

@@ -137,7 +137,12 @@ void HandleSdlEvent(const SDL_Event& event)
             std::lock_guard<std::mutex> lock(WindowMutex());
             if (WindowRecord* w = MainWindowLocked()) main = w->hwnd;
         }
-        if (main != nullptr) EnqueueMessage(Message(main, WM_CLOSE, 0, 0));
+        if (main != nullptr) {
+            // SDL's own quit comes only from SIGINT and SIGTERM (a window's
+            // close gives SDL_WINDOWEVENT_CLOSE alone), and ours from SIGHUP.
+            MarkSessionEndRequest();
+            EnqueueMessage(Message(main, WM_CLOSE, 0, 0));
+        }
         return;
     }
     InputTarget target;

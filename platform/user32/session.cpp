@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_hangUp = 0;
+std::atomic<bool> g_sessionEndRequest{false};
 std::atomic<bool (*)()> g_displayLost{nullptr};
 
 void OnHangUp(int)
@@ -66,6 +67,16 @@ bool TakeHangUp()
     if (!g_hangUp) return false;
     g_hangUp = 0;
     return true;
+}
+
+void MarkSessionEndRequest()
+{
+    g_sessionEndRequest.store(true);
+}
+
+bool TakeSessionEndRequest()
+{
+    return g_sessionEndRequest.exchange(false);
 }
 
 void WatchDisplayConnection()

@@ -2,6 +2,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/present.h"
+#include "platform/session.h"
 
 #include <csignal>
 #include <vector>
@@ -72,6 +73,9 @@ TEST_F(WindowTest, QuitRequestAndWindowManagerCloseGiveClose)
     std::vector<MSG> taken = PumpAll(false);
     ASSERT_EQ(Only(taken, {WM_CLOSE}).size(), 1u);
     EXPECT_EQ(Only(taken, {WM_CLOSE})[0].hwnd, hwnd_);
+    // That close is the session's; the window manager's below is a person's.
+    EXPECT_TRUE(platform::TakeSessionEndRequest());
+    EXPECT_FALSE(platform::TakeSessionEndRequest());
 
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -80,6 +84,7 @@ TEST_F(WindowTest, QuitRequestAndWindowManagerCloseGiveClose)
     Push(close);
     taken = PumpAll(false);
     EXPECT_EQ(Only(taken, {WM_CLOSE}).size(), 1u);
+    EXPECT_FALSE(platform::TakeSessionEndRequest());
 }
 
 TEST_F(WindowTest, InterruptSignalBecomesClose)
