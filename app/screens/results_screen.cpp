@@ -66,12 +66,8 @@ std::wstring Fitted(IMStaticText* line, const std::wstring& before, const std::w
 
 } // namespace
 
-void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
+std::wstring SaveNoticeText(IMStaticText* line, const ResultsScreenText& text, int width)
 {
-    if (!line)
-        return;
-    auto* parent = line->GetParent();
-    const int width = (parent ? parent->GetWidth() : 800) - 2 * kNoticeLeft;
     // The first line ends with its line break, which takes room on the line
     // as well: it is measured with it.
     std::wstring first, second;
@@ -81,40 +77,65 @@ void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
         const std::wstring reason = workbook::SaveFailureWords(failure) + L".\n";
         const std::wstring where =
             failure.where.empty() ? text.path : platform::PathToWide(failure.where);
+        const std::wstring whose = text.earlierRuns ? L"Результаты прежних запусков не сохранены"
+                                                    : L"Результаты не сохранены";
         if (where.empty()) {
-            first = L"Результаты не сохранены: " + reason;
+            first = whose + L": " + reason;
         } else {
-            const wchar_t* what = failure.step == workbook::SaveStep::MakeFolder
-                                      ? L"Результаты не сохранены в папку "
-                                      : L"Результаты не сохранены в файл ";
-            first = Fitted(line, what, where, L": " + reason, width);
+            const wchar_t* what =
+                failure.step == workbook::SaveStep::MakeFolder ? L" в папку " : L" в файл ";
+            first = Fitted(line, whose + what, where, L": " + reason, width);
         }
-        second = text.saveAsAvailable
-                     ? L"Сохранить их в другом месте можно кнопкой «Сохранить как»."
-                     : L"Они не потеряны и будут сохранены при следующей возможности.";
+        second = L"Сохранить их в другом месте можно кнопкой «Сохранить как».";
     } else if (aside.error != 0) {
         first = Fitted(line, L"Файл ", platform::PathToWide(aside.where),
                        L" не изменён: " + workbook::SaveFailureWords(aside) + L".\n", width);
         second = Fitted(line, L"Результаты сохранены в файл ", text.path, L".", width);
     }
-    if (first.empty()) {
+    return first + second;
+}
+
+TextLine* AddNoticeLine(Dialog* dialog)
+{
+    TextLine* line = new (std::nothrow) TextLine(dialog, 0);
+    if (line) {
+        line->SetHeight(kNoticeHeight);
+        line->SetTextColor(kFailureColour);
+    }
+    return line;
+}
+
+void ShowWrapped(IMStaticText* line, const std::wstring& text, int left, int top, int width)
+{
+    if (!line)
+        return;
+    if (text.empty()) {
         line->IMTextView::SetText(std::wstring());
         line->Hide();
         return;
     }
-    line->IMTextView::SetText(first + second);
+    line->IMTextView::SetText(text);
     line->wordWrap = true;
-    line->SetRect(RECT{kNoticeLeft, kNoticeTop, kNoticeLeft + width, kNoticeTop + 1});
+    line->SetRect(RECT{left, top, left + width, top + 1});
     line->Layout(0);
     RECT extent;
     line->GetSourceRect(&extent);
-    line->SetRect(RECT{kNoticeLeft, kNoticeTop, kNoticeLeft + width,
-                       kNoticeTop + (extent.bottom - extent.top)});
+    line->SetRect(RECT{left, top, left + width, top + (extent.bottom - extent.top)});
     line->Show();
     line->SetDirty(true);
 }
 
-ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool withWorkbook)
+void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text)
+{
+    if (!line)
+        return;
+    auto* parent = line->GetParent();
+    const int width = (parent ? parent->GetWidth() : 800) - 2 * kNoticeLeft;
+    ShowWrapped(line, SaveNoticeText(line, text, width), kNoticeLeft, kNoticeTop, width);
+}
+
+ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool printable,
+                                 bool savable)
 {
     ResultsScreen screen;
     Dialog* dialog = new Dialog(window, nullptr, 0);
@@ -128,21 +149,17 @@ ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, 
     AddField(dialog, L"Ученик:", text.pupil, 350);
     AddTextLine(dialog, L"Статистика:", 18, true, 30, 465);
     if (text.saveFailure.error != 0 || text.leftAlone.error != 0) {
-        TextLine* line = new (std::nothrow) TextLine(dialog, 0);
-        if (line) {
-            line->SetHeight(kNoticeHeight);
-            line->SetTextColor(kFailureColour);
-            ShowSaveNotice(line, text);
-        }
+        TextLine* line = AddNoticeLine(dialog);
+        ShowSaveNotice(line, text);
         screen.saveFailureLine = line;
     }
 
     screen.print = AddSkinButton(dialog, L"PrintButton", 30, 490);
     screen.saveAs = AddSkinButton(dialog, L"SaveAsButton", 128, 490);
-    if (!withWorkbook) {
+    if (!printable)
         Grey(screen.print);
+    if (!savable)
         Grey(screen.saveAs);
-    }
     screen.retry = AddSkinButton(dialog, L"RetryButton", 535, 490);
     screen.close = AddSkinButton(dialog, L"CloseButton", 660, 490);
     screen.exit = AddExitButton(dialog);

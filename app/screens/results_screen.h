@@ -21,9 +21,9 @@ struct ResultsScreenText {
     std::wstring path;
     workbook::SaveFailure saveFailure;
     workbook::SaveFailure leftAlone;
-    // Whether Save As can be used: a failure then points at it; otherwise
-    // the results wait in memory for the next save.
-    bool saveAsAvailable = true;
+    // The results that wait are those of earlier runs (this run was
+    // nameless and recorded nothing).
+    bool earlierRuns = false;
 };
 
 struct ResultsScreen {
@@ -38,15 +38,26 @@ struct ResultsScreen {
     IMStaticText* saveFailureLine = nullptr;
 };
 
-// Builds the page as a full-screen child of the window. Without a workbook
-// Print and Save As are disabled and greyed. Connects nothing.
-ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool withWorkbook);
+// Builds the page as a full-screen child of the window. Print is disabled
+// and greyed without this run's workbook, Save As without any results to
+// save. Connects nothing.
+ResultsScreen BuildResultsScreen(Dialog* window, const ResultsScreenText& text, bool printable,
+                                 bool savable);
 
-// Makes the line say, in one or two lines that fit the screen, what failed,
-// where, why, and that Save As can keep a copy elsewhere (or, with Save As
-// greyed, that the results are kept for the next save); or, after a
-// successful save, where the results went in place of a file that is not a
-// workbook. Hidden when there is nothing to say.
+// What the line below says, in one or two lines of `width` pixels in the
+// line's face: what failed, where, why, and that Save As can keep a copy
+// elsewhere; or, after a successful save, where the results went in place
+// of a file that is not a workbook. Empty when there is nothing to say.
+std::wstring SaveNoticeText(IMStaticText* line, const ResultsScreenText& text, int width);
+
+// A line for such a notice in the dialog, in its dark red (not yet shown).
+TextLine* AddNoticeLine(Dialog* dialog);
+// Shows the text in the line at (left, top), wrapped to the width and as
+// tall as its lines; hides the line for an empty text.
+void ShowWrapped(IMStaticText* line, const std::wstring& text, int left, int top, int width);
+
+// Makes the line say the notice's text, in lines that fit the screen;
+// hidden when there is nothing to say.
 void ShowSaveNotice(IMStaticText* line, const ResultsScreenText& text);
 
 } // namespace screens

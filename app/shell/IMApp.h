@@ -74,6 +74,15 @@ public:
     long OnCreditsKey(const IMKeyboardEvent& e);
     // The exit dialog, when none is open.
     static long ShowEndDialog(IMApp* app);
+    // A close a person asks for (the screens' Close and Exit, the exit
+    // dialog's Close): the program ends when MayClose lets it.
+    long RequestClose();
+    // Whether the program may end now; asked before any close a person asks
+    // for, the window manager's and Alt+F4 included. Results not yet in
+    // their file are saved first; when that fails, the program stays and
+    // the unsaved-results dialog says why, with Save As at hand. A close
+    // asked for while that dialog shows ends the program.
+    bool MayClose();
     // Closes the exit dialog.
     long CloseChildDialog();
     // A full-screen dialog with the focus, filled by the function.
@@ -109,6 +118,13 @@ public:
     // The dialog of the F1 replay while it shows, else null.
     Dialog* Replay() const { return replayDialog; }
 
+    // The workbook whose rows Save As writes: this run's, or the one a
+    // nameless run put aside while its rows wait to be saved. Null when
+    // neither is held.
+    IMWorkbook* HeldWorkbook() const { return workbook ? workbook : keptWorkbook; }
+    // The unsaved-results dialog while it shows, else null.
+    Dialog* UnsavedDialog() const { return unsavedDialog; }
+
     // Whether the workbook holds rows its file does not have yet.
     bool HasUnsavedResults() const { return (workbook && workbookUnsaved) || keptWorkbook; }
     // Why the last save failed, in one line with the file's path; empty when
@@ -121,6 +137,8 @@ public:
     // PrintResults give 0 when done (or with no workbook), 1 when the file
     // could not be written or the printer did not take the job.
     long OnSaveAsClick();
+    // The Save As dialog for the held workbook, made in `parent`.
+    long OpenSaveAs(Dialog* parent);
     long SaveWorkbookAs(std::wstring path);
     long OnPrintClick();
     // Prints on the DC and deletes it; after a failure GetLastError says why.
@@ -177,6 +195,8 @@ private:
     screens::ResultsScreenText SaveStateText();
     long ForgetSaveNotice(const IMEvent&);
     long ForgetReplay(Dialog* dialog);
+    void ShowUnsavedDialog();
+    long CloseUnsavedDialog();
 
     static T* singleton;
     static int referenceCount;
@@ -198,6 +218,8 @@ private:
     IMStaticText* saveNotice;
     // The F1 replay's dialog, from its start to its closing.
     Dialog* replayDialog;
+    // The dialog that says a close found the results unsaved, while it shows.
+    Dialog* unsavedDialog;
 };
 
 // Slots of the instruction dialogs: Esc closes the one shown after Start;

@@ -14,11 +14,18 @@
 template <class T>
 long IMApp<T>::OnSaveAsClick()
 {
-    if (!workbook || !mainWindow)
+    return OpenSaveAs(mainWindow);
+}
+
+template <class T>
+long IMApp<T>::OpenSaveAs(Dialog* parent)
+{
+    IMWorkbook* held = HeldWorkbook();
+    if (!held || !parent)
         return 0;
-    IMSaveAsDialog* dialog = new IMSaveAsDialog(mainWindow);
+    IMSaveAsDialog* dialog = new IMSaveAsDialog(parent);
     if (IMEditBar* bar = dialog->GetEditBar())
-        bar->SetText(workbook->GetFileName());
+        bar->SetText(held->GetFileName());
     dialog->SetFocus(true);
     if (IMSaveAsDialog::Button* save = dialog->GetSaveAsButton())
         save->ConnectClicked(
@@ -31,34 +38,38 @@ long IMApp<T>::OnSaveAsClick()
 template <class T>
 long IMApp<T>::SaveWorkbookAs(std::wstring path)
 {
-    if (!workbook)
+    IMWorkbook* held = HeldWorkbook();
+    if (!held)
         return 0;
-    if (path.empty() || path == workbook->GetFileName()) {
+    if (path.empty() || path == held->GetFileName()) {
         SaveWorkbookDefault();
         return lastSaveFailure.error == 0 ? 0 : 1;
     }
-    return workbook->Save(path) ? 0 : 1;
+    return held->Save(path) ? 0 : 1;
 }
 
 template <class T>
 long IMApp<T>::SaveFromDialog(IMSaveAsDialog* dialog, std::shared_ptr<std::wstring> warned)
 {
-    if (!workbook)
+    IMWorkbook* held = HeldWorkbook();
+    if (!held)
         return 0;
     const std::wstring path = dialog->GetFileName();
     // A second click replaces the file only while the warning still stands
     // for this path: once the path was edited the warning is gone.
-    if ((path != *warned || !dialog->IsFailureShown()) && workbook->IsAnotherFile(path)) {
+    if ((path != *warned || !dialog->IsFailureShown()) && held->IsAnotherFile(path)) {
         *warned = path;
         dialog->ShowFailure(L"Такой файл уже есть. Чтобы заменить его, нажмите «Сохранить как» "
                             L"ещё раз");
         return 0;
     }
+    // Asked before the save: a put-aside workbook is let go of once its own
+    // file has its rows.
+    const bool own = path.empty() || path == held->GetFileName();
     if (SaveWorkbookAs(path) != 0) {
-        const bool own = path.empty() || path == workbook->GetFileName();
         dialog->ShowFailure(
             L"Не удалось сохранить файл: " +
-            workbook::SaveFailureWords(own ? lastSaveFailure : workbook->LastFailure()));
+            workbook::SaveFailureWords(own ? lastSaveFailure : held->LastFailure()));
         return 0;
     }
     dialog->Close();

@@ -7,6 +7,7 @@
 #include "app/screens/praise_screen.h"
 #include "app/screens/results_screen.h"
 #include "app/screens/title_screen.h"
+#include "app/screens/unsaved_dialog.h"
 #include "platform/session.h"
 #include "platform/user32.h"
 
@@ -32,7 +33,8 @@ IMApp<T>::IMApp()
       closingRowsWritten(false),
       keptWorkbook(nullptr),
       saveNotice(nullptr),
-      replayDialog(nullptr)
+      replayDialog(nullptr),
+      unsavedDialog(nullptr)
 {}
 
 template <class T>
@@ -54,6 +56,7 @@ T& IMApp<T>::Instance(const std::wstring& name, int windowed)
             window->ConnectKeyDown(boost::bind(&IMApp::OnHelpKey, app, _1));
             window->ConnectKeyDown(boost::bind(&IMApp::OnKeyDown, app, _1));
             window->ConnectKeyDown(boost::bind(&IMApp::OnCreditsKey, app, _1));
+            window->SetCloseQuery(boost::bind(&IMApp::MayClose, app));
         }
         app->instanceName = name;
         platform::SetDisplayLostHandler(&IMApp::SaveAtDisplayLoss);
@@ -251,9 +254,65 @@ long IMApp<T>::ShowEndDialog(IMApp* app)
     if (dialog.retry)
         dialog.retry->ConnectClicked(boost::bind(&IMApp::GoBack, app));
     if (dialog.close)
-        dialog.close->ConnectClicked(boost::bind(&IMControl::Close, app->mainWindow));
+        dialog.close->ConnectClicked(boost::bind(&IMApp::RequestClose, app));
     if (dialog.cancel)
         dialog.cancel->ConnectClicked(boost::bind(&IMApp::CloseChildDialog, app));
+    return 0;
+}
+
+template <class T>
+long IMApp<T>::RequestClose()
+{
+    if (mainWindow && MayClose())
+        mainWindow->Close();
+    return 0;
+}
+
+template <class T>
+bool IMApp<T>::MayClose()
+{
+    // Asked again while the dialog says the results are not saved: the
+    // person has read it.
+    if (unsavedDialog || !HasUnsavedResults())
+        return true;
+    SaveWorkbookDefault();
+    if (!HasUnsavedResults())
+        return true;
+    ShowUnsavedDialog();
+    return false;
+}
+
+template <class T>
+void IMApp<T>::ShowUnsavedDialog()
+{
+    if (!mainWindow)
+        return;
+    // The exit dialog whose Close asked for this would lie beneath it.
+    CloseChildDialog();
+    const screens::UnsavedDialog dialog = screens::BuildUnsavedDialog(
+        mainWindow, mainWindow->GetWidth(), mainWindow->GetHeight(), SaveStateText());
+    if (!dialog.veil)
+        return;
+    unsavedDialog = dialog.veil;
+    // As over the exit dialog, a pointer hidden below shows over this one.
+    ShowCursor(TRUE);
+    dialog.veil->ConnectClosing(boost::bind(&HidePointerAgain));
+    if (dialog.saveAs)
+        dialog.saveAs->ConnectClicked(boost::bind(&IMApp::OpenSaveAs, this, dialog.veil));
+    if (dialog.close)
+        dialog.close->ConnectClicked(boost::bind(&IMControl::Close, mainWindow));
+    if (dialog.cancel)
+        dialog.cancel->ConnectClicked(boost::bind(&IMApp::CloseUnsavedDialog, this));
+}
+
+template <class T>
+long IMApp<T>::CloseUnsavedDialog()
+{
+    if (Dialog* dialog = unsavedDialog) {
+        unsavedDialog = nullptr;
+        dialog->Hide();
+        dialog->Close();
+    }
     return 0;
 }
 
@@ -320,7 +379,7 @@ long IMApp<T>::ShowTitleScreen()
         screen.start->ConnectClicked(
             boost::bind(&IMApp::StartFromTitle, this, dialog, screen.nameBar));
     if (screen.exit)
-        screen.exit->ConnectClicked(boost::bind(&IMControl::Close, mainWindow));
+        screen.exit->ConnectClicked(boost::bind(&IMApp::RequestClose, this));
     dialog->ConnectKeyMessage(
         boost::bind(&IMApp::OnPupilNameEntered, this, _1, dialog, screen.nameBar));
     if (screen.options)
@@ -341,15 +400,15 @@ long IMApp<T>::ShowResultsScreen()
     text.number = number;
     text.title = title;
     text.pupil = pupilName;
-    const screens::ResultsScreen screen =
-        screens::BuildResultsScreen(mainWindow, text, workbook != nullptr);
+    const screens::ResultsScreen screen = screens::BuildResultsScreen(
+        mainWindow, text, workbook != nullptr, HeldWorkbook() != nullptr);
     Dialog* dialog = screen.dialog;
     saveNotice = screen.saveFailureLine;
     if (saveNotice)
         dialog->ConnectClosing(boost::bind(&IMApp::ForgetSaveNotice, this, _1));
     if (workbook && screen.print)
         screen.print->ConnectClicked(boost::bind(&IMApp::OnPrintClick, this));
-    if (workbook && screen.saveAs)
+    if (HeldWorkbook() && screen.saveAs)
         screen.saveAs->ConnectClicked(boost::bind(&IMApp::OnSaveAsClick, this));
     SetCurrentStep(steps.First());
     if (screen.retry) {
@@ -357,11 +416,10 @@ long IMApp<T>::ShowResultsScreen()
         screen.retry->ConnectClicked(
             boost::bind(&IMControl::Close, static_cast<IMControl*>(dialog)));
     }
-    IMControl* window = mainWindow;
     if (screen.close)
-        screen.close->ConnectClicked(boost::bind(&IMControl::Close, window));
+        screen.close->ConnectClicked(boost::bind(&IMApp::RequestClose, this));
     if (screen.exit)
-        screen.exit->ConnectClicked(boost::bind(&IMControl::Close, window));
+        screen.exit->ConnectClicked(boost::bind(&IMApp::RequestClose, this));
     dialog->ConnectKeyMessage(boost::bind(&IMApp::OnAcceptRunNextStep, this, _1, dialog));
     return 0;
 }

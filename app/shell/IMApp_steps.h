@@ -225,6 +225,9 @@ long IMApp<T>::SaveWorkbookDefault()
 template <class T>
 void IMApp<T>::UpdateSaveNotice()
 {
+    // Once the results are in their file, a close has nothing to ask.
+    if (unsavedDialog && !HasUnsavedResults())
+        CloseUnsavedDialog();
     if (!saveNotice)
         return;
     screens::ShowSaveNotice(saveNotice, SaveStateText());
@@ -234,12 +237,12 @@ template <class T>
 screens::ResultsScreenText IMApp<T>::SaveStateText()
 {
     screens::ResultsScreenText text;
-    if (workbook) {
-        text.path = workbook->GetFileName();
-        text.leftAlone = workbook->LeftAlone();
+    if (IMWorkbook* held = HeldWorkbook()) {
+        text.path = held->GetFileName();
+        text.leftAlone = held->LeftAlone();
     }
     text.saveFailure = lastSaveFailure;
-    text.saveAsAvailable = workbook != nullptr;
+    text.earlierRuns = !workbook && keptWorkbook;
     return text;
 }
 

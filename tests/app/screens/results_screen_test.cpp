@@ -5,12 +5,14 @@
 #include "app/shell/IMApp.h"
 #include "app/support/app_fixture.h"
 #include "platform/codepage.h"
+#include "platform/session.h"
 #include "support/headless_window.h"
 #include "support/kept_pointer_count.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -99,6 +101,28 @@ protected:
 
     bool Open(const IMControl* control) const { return app->mainWindow->IsLiveChild(control); }
 
+    // A file where the results folder should be: no save can make it.
+    void BlockFolder()
+    {
+        const std::string folder = dataHome.Folder() + "/ZEMT";
+        std::remove(platform::WideToUtf8(dataHome.ResultsFile()).c_str());
+        ::rmdir(folder.c_str());
+        std::FILE* blocking = std::fopen(folder.c_str(), "w");
+        ASSERT_NE(nullptr, blocking);
+        std::fclose(blocking);
+    }
+    void UnblockFolder() { std::remove((dataHome.Folder() + "/ZEMT").c_str()); }
+
+    // The line in the dialog that says the results are not saved, or null.
+    static IMStaticText* NoticeOf(Dialog* dialog)
+    {
+        for (IMControl* child : dialog->LiveChildren())
+            if (auto* text = dynamic_cast<IMStaticText*>(child))
+                if (text->GetText().find(L"не сохранены") != std::wstring::npos)
+                    return text;
+        return nullptr;
+    }
+
     std::wstring Scratch(const std::string& name) const
     {
         return platform::Utf8ToWide(dataHome.Folder() + "/" + name);
@@ -117,6 +141,10 @@ const POINT kSaveAs{202, 513};
 const POINT kRetry{589, 513};
 const POINT kClose{715, 513};
 const POINT kExit{765, 32};
+// The unsaved-results dialog's Save As, Close and Cancel.
+const POINT kUnsavedSaveAs{140 + 37 + 74, 217 + 100 + 23};
+const POINT kUnsavedClose{140 + 222 + 55, 217 + 100 + 23};
+const POINT kUnsavedCancel{140 + 370 + 55, 217 + 100 + 23};
 // The dialogs' action buttons.
 const POINT kDialogSave{220 + 104, 225 + 102};
 const POINT kDialogPrint{220 + 72, 125 + 202};
@@ -254,7 +282,8 @@ TEST_F(ResultsScreenTest, ASaveFailureIsSaidInPlainWordsOnAtMostTwoLinesThatFit)
 {
     screens::ResultsScreenText text;
     text.path = L"/media/флешка/результаты.xls";
-    const screens::ResultsScreen plain = screens::BuildResultsScreen(app->mainWindow, text, true);
+    const screens::ResultsScreen plain =
+        screens::BuildResultsScreen(app->mainWindow, text, true, true);
     EXPECT_EQ(nullptr, plain.saveFailureLine);
 
     const std::string deep(300, 'd');
@@ -298,7 +327,7 @@ TEST_F(ResultsScreenTest, ASaveFailureIsSaidInPlainWordsOnAtMostTwoLinesThatFit)
         text.saveFailure = c.failure;
         text.leftAlone = c.leftAlone;
         const screens::ResultsScreen failed =
-            screens::BuildResultsScreen(app->mainWindow, text, true);
+            screens::BuildResultsScreen(app->mainWindow, text, true, true);
         ASSERT_NE(nullptr, failed.saveFailureLine);
         const std::wstring line = failed.saveFailureLine->GetText();
         const std::string shown = platform::WideToUtf8(line);
@@ -365,15 +394,14 @@ TEST_F(ResultsScreenTest, TheFailureLineGoesOnceTheResultsAreSaved)
 
 // A nameless run after a failed save has no workbook and Save As is greyed:
 // the line says the results wait for the next save, which keeps its word.
-TEST_F(ResultsScreenTest, AfterAFailedSaveANamelessRunPointsAtNoGreyedButton)
+// After a failed save a nameless run records nothing, but the rows of the
+// run before still wait: Save As keeps a copy of them, and the notice says
+// whose they are.
+TEST_F(ResultsScreenTest, ANamelessRunAfterAFailedSaveOffersSaveAsForTheRowsThatWait)
 {
-    const std::string folder = dataHome.Folder() + "/ZEMT";
     app->CreateWorkbook(L"Петров");
     app->AddResultRow(L"Число промахов", L"2", L"Number");
-    ::rmdir(folder.c_str());
-    std::FILE* blocking = std::fopen(folder.c_str(), "w");
-    ASSERT_NE(nullptr, blocking);
-    std::fclose(blocking);
+    BlockFolder();
     testing::internal::CaptureStderr();
     app->SaveWorkbookDefault();
     app->CreateWorkbook(L"");
@@ -383,21 +411,115 @@ TEST_F(ResultsScreenTest, AfterAFailedSaveANamelessRunPointsAtNoGreyedButton)
     testing::internal::GetCapturedStderr();
     screen = Top<Dialog>();
     ASSERT_NE(nullptr, screen);
-    IMStaticText* line = nullptr;
-    for (IMControl* child : screen->LiveChildren())
-        if (auto* text = dynamic_cast<IMStaticText*>(child))
-            if (text->GetText().find(L"не сохранены") != std::wstring::npos)
-                line = text;
+    IMStaticText* line = NoticeOf(screen);
     ASSERT_NE(nullptr, line);
     const std::string said = platform::WideToUtf8(line->GetText());
-    EXPECT_EQ(std::wstring::npos, line->GetText().find(L"«Сохранить как»")) << said;
-    EXPECT_NE(std::wstring::npos, line->GetText().find(L"при следующей возможности")) << said;
+    EXPECT_EQ(0u, line->GetText().find(L"Результаты прежних запусков не сохранены")) << said;
+    EXPECT_NE(std::wstring::npos, line->GetText().find(L"«Сохранить как»")) << said;
     EXPECT_EQ(2u, line->GetLineStarts().size()) << said;
 
-    std::remove(folder.c_str());
+    // Print stays greyed (this run has nothing to print); Save As writes
+    // the rows that wait.
+    Click(kPrint.x, kPrint.y);
+    EXPECT_EQ(nullptr, Top<IMSelectPrinterDialog>());
+    Click(kSaveAs.x, kSaveAs.y);
+    IMSaveAsDialog* dialog = Top<IMSaveAsDialog>();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(dataHome.ResultsFile(), dialog->GetFileName());
+    const std::wstring copy = Scratch("копия.xls");
+    dialog->GetEditBar()->SetText(copy);
+    Click(kDialogSave.x, kDialogSave.y);
+    EXPECT_FALSE(Open(dialog));
+    EXPECT_EQ(1u, ReadSheet(copy, L"Петров").size());
+
+    UnblockFolder();
     app->SaveWorkbookDefault();
     EXPECT_TRUE(line->IsHidden());
     EXPECT_EQ(1u, ReadSheet(dataHome.ResultsFile(), L"Петров").size());
+}
+
+// A close a person asks for whose save fails leaves the program running
+// and says why, with Save As at hand; asked for again while that shows, it
+// ends the program. Close, Exit, the exit dialog's Close and the window's
+// close (Alt+F4, the window manager) all ask.
+TEST_F(ResultsScreenTest, ACloseWhoseSaveFailsStaysAndSaysWhyUntilAskedAgain)
+{
+    ShowScreen(L"Петров");
+    BlockFolder();
+    testing::internal::CaptureStderr();
+    const HWND hwnd = IMWindow::Handle();
+    const POINT exitDialogClose{332 + 10 + 55, 200 + 80 + 23};
+    for (int way = 0; way < 4; ++way) {
+        bool running = true;
+        if (way == 0) {
+            running = Click(kClose.x, kClose.y);
+        } else if (way == 1) {
+            running = Click(kExit.x, kExit.y);
+        } else if (way == 2) {
+            PostMessageW(hwnd, WM_KEYDOWN, VK_F12, 1);
+            Pump();
+            ASSERT_NE(nullptr, app->childScreen);
+            running = Click(exitDialogClose.x, exitDialogClose.y);
+            EXPECT_EQ(nullptr, app->childScreen);
+        } else {
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            running = Pump();
+        }
+        ASSERT_TRUE(running) << way;
+        Dialog* unsaved = app->UnsavedDialog();
+        ASSERT_NE(nullptr, unsaved) << way;
+        IMStaticText* text = nullptr;
+        for (IMControl* panel : unsaved->LiveChildren())
+            if (auto* inner = dynamic_cast<Dialog*>(panel))
+                text = NoticeOf(inner);
+        ASSERT_NE(nullptr, text) << way;
+        const std::wstring said = text->GetText();
+        EXPECT_NE(std::wstring::npos, said.find(L"на месте папки стоит файл")) << way;
+        EXPECT_NE(std::wstring::npos, said.find(L"«Сохранить как»")) << way;
+        EXPECT_NE(std::wstring::npos, said.find(L"«Закрыть»")) << way;
+        if (way < 3) {
+            Click(kUnsavedCancel.x, kUnsavedCancel.y);
+            EXPECT_EQ(nullptr, app->UnsavedDialog()) << way;
+            EXPECT_TRUE(Open(screen)) << way;
+        }
+    }
+
+    // Save As from the dialog keeps a copy; the dialog stays, for the rows
+    // are still not in their own file.
+    Click(kUnsavedSaveAs.x, kUnsavedSaveAs.y);
+    IMSaveAsDialog* dialog = Top<IMSaveAsDialog>();
+    ASSERT_EQ(nullptr, dialog); // made in the veil, not in the window
+    for (IMControl* child : app->UnsavedDialog()->LiveChildren())
+        if (auto* found = dynamic_cast<IMSaveAsDialog*>(child))
+            dialog = found;
+    ASSERT_NE(nullptr, dialog);
+    const std::wstring copy = Scratch("копия.xls");
+    dialog->GetEditBar()->SetText(copy);
+    Click(kDialogSave.x, kDialogSave.y);
+    EXPECT_EQ(1u, ReadSheet(copy, L"Петров").size());
+    EXPECT_NE(nullptr, app->UnsavedDialog());
+
+    // The dialog's Close ends the program, and the end says results were lost.
+    EXPECT_FALSE(Click(kUnsavedClose.x, kUnsavedClose.y));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(IMApp<ResultsApp>::Release());
+}
+
+// A close the session asks for (a hang-up, a termination signal) is not
+// held back by a failed save.
+TEST_F(ResultsScreenTest, TheSessionsCloseIsNotHeldBackByAFailedSave)
+{
+    platform::InstallSessionEndHandling();
+    ShowScreen(L"Петров");
+    BlockFolder();
+    testing::internal::CaptureStderr();
+    std::raise(SIGHUP);
+    int passes = 0;
+    while (Pump(1) && passes < 100)
+        ++passes;
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(passes, 100);
+    EXPECT_EQ(nullptr, app->UnsavedDialog());
 }
 
 // A results file that is not a workbook is left alone, and the screen says
