@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -15,17 +16,20 @@ inline void* OpenLibrary(const char* subject, const std::string& name)
 {
     void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        std::fprintf(stderr, "%s: cannot load %s: %s\n", subject, name.c_str(), dlerror());
+        std::fprintf(stderr, "%s: %s: cannot load %s: %s\n", program_invocation_short_name, subject,
+                     name.c_str(), dlerror());
     return library;
 }
 
 // Sets `*to` to the address of `call` in `library`; false when there is none.
 template <class Pointer>
-bool FindLibraryCall(const char* subject, void* library, const std::string& name,
-                     const char* call, Pointer* to)
+bool FindLibraryCall(const char* subject, void* library, const std::string& name, const char* call,
+                     Pointer* to)
 {
     void* found = dlsym(library, call);
-    if (!found) std::fprintf(stderr, "%s: %s has no %s\n", subject, name.c_str(), call);
+    if (!found)
+        std::fprintf(stderr, "%s: %s: %s has no %s\n", program_invocation_short_name, subject,
+                     name.c_str(), call);
     *to = reinterpret_cast<Pointer>(found);
     return found != nullptr;
 }

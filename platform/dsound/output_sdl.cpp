@@ -110,10 +110,9 @@ std::unique_ptr<Output> OpenSdlOutput()
     auto output = std::make_unique<SdlOutput>();
     if (output->Open()) return output;
     if (!output->Silenced()) {
-        // Whoever started the program from a terminal learns in one line,
-        // in the program's language, that it will be silent; the why is
-        // for the debugger.
-        std::fprintf(stderr, "%s: Звуковое устройство не открылось: тренажёр работает без звука.\n",
+        // Whoever started the program from a terminal learns in one line
+        // that it will be silent; the why is for the debugger.
+        std::fprintf(stderr, "%s: no sound device could be opened: running without sound\n",
                      program_invocation_short_name);
         const std::wstring why = platform::Utf8ToWide(SDL_GetError());
         OutputDebugStringW((L"sound output: " + why + L"\n").c_str());

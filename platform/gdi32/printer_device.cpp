@@ -7,6 +7,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,8 @@ double ToPoints(int hundredthsOfMm)
 
 void Report(const std::string& queue, const std::string& what, const std::string& why)
 {
-    std::fprintf(stderr, "printer \"%s\": %s: %s\n", queue.c_str(), what.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: printer \"%s\": %s: %s\n", program_invocation_short_name,
+                 queue.c_str(), what.c_str(), why.c_str());
 }
 
 // The character a glyph stands for in the document's text; controls and

@@ -43,7 +43,7 @@ bool IsUnaskedHeadlessDriver(const char* chosen, const char* requested)
 void ReportNoGraphicalSession()
 {
     std::fprintf(stderr,
-                 "%s needs a graphical session: no X11 or Wayland display was found "
+                 "%s: needs a graphical session: no X11 or Wayland display was found "
                  "(DISPLAY and WAYLAND_DISPLAY are unset or cannot be opened)\n",
                  program_invocation_short_name);
 }

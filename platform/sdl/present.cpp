@@ -9,11 +9,12 @@
 // Without vsync, presents are held to the display's refresh (75 Hz when it
 // is not known); headless drivers have no display and are not held.
 // When nothing can be had, frames are dropped quietly.
-#include "platform/clock.h"
 #include "platform/present.h"
+#include "platform/clock.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/user32/state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +148,8 @@ bool PrepareRenderer(WindowRecord& w, int width, int height)
         w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, width, height);
         if (w.texture == nullptr) {
-            std::fprintf(stderr, "SDL texture: %s\n", SDL_GetError());
+            std::fprintf(stderr, "%s: SDL texture: %s\n", program_invocation_short_name,
+                         SDL_GetError());
             ReleasePresentation(w);
             w.presentFailed = true;
             return false;
@@ -280,7 +282,8 @@ void PresentWindowFrame(HWND hwnd, const uint32_t* bgra, int width, int height, 
     w->shownSerial = 0;
     SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
     if (surface == nullptr) {
-        std::fprintf(stderr, "SDL window surface: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: SDL window surface: %s\n", program_invocation_short_name,
+                     SDL_GetError());
         std::lock_guard<std::mutex> lock(WindowMutex());
         ReleasePresentation(*w);
         w->presentFailed = true;

@@ -11,6 +11,7 @@
 #include "platform/user32/state.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -161,7 +162,7 @@ bool StartSdlVideo()
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: SDL video: %s\n", program_invocation_short_name, SDL_GetError());
         return false;
     }
     // A display named but not reachable: SDL went on to a driver that
@@ -322,7 +323,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     record->sdl = SDL_CreateWindow(title.c_str(), sdlX, sdlY, sdlWidth, sdlHeight, flags);
     if (record->sdl == nullptr) {
-        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: SDL window: %s\n", program_invocation_short_name, SDL_GetError());
         SetLastError(ERROR_GEN_FAILURE);
         return nullptr;
     }

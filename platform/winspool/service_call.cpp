@@ -1,6 +1,7 @@
 #include "platform/winspool/service_call.h"
 #include "platform/winspool/print_libraries.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -138,7 +139,8 @@ Reach AskService(const std::function<void(const ServiceCall&)>& ask,
     try {
         thread = std::thread(&Ask, server, question, ask, abandoned);
     } catch (const std::system_error& e) {
-        std::fprintf(stderr, "print service: no thread to ask it on: %s\n", e.what());
+        std::fprintf(stderr, "%s: print service: no thread to ask it on: %s\n",
+                     program_invocation_short_name, e.what());
         return Reach::NoAnswer;
     }
 

@@ -49,7 +49,7 @@ TEST(DirectSoundCreate, WithoutASoundDeviceOneLineSaysSoAndTheLibraryKeepsQuiet)
     const std::string log = savedLog ? savedLog : "";
     unsetenv("KVARLOP_DEBUG_LOG");
     const std::string said = std::string(program_invocation_short_name) +
-                             ": Звуковое устройство не открылось: тренажёр работает без звука.\n";
+                             ": no sound device could be opened: running without sound\n";
 
     // A driver SDL does not have: no device, on any machine; then ALSA,
     // which on a machine without a sound card fails (and its library says
