@@ -21,10 +21,10 @@
 #include "platform/codepage.h"
 
 using namespace xercesc;
-using workbook::FromXml;
 using workbook::Narrow;
 using workbook::ToXml;
 using workbook::X;
+using workbook::XmlToUtf8;
 
 namespace {
 
@@ -33,9 +33,10 @@ using workbook::kFileLimit;
 // How many names beside a file that is not a workbook are tried.
 constexpr int kAsideAttempts = 1000;
 
+// One line on standard error, in UTF-8 like every name it quotes.
 void Report(const std::string& message)
 {
-    std::fprintf(stderr, "workbook: %s\n", message.c_str());
+    std::fprintf(stderr, "kvarlop: %s\n", message.c_str());
 }
 
 // "<stem> (новый).ext" for n = 1, "<stem> (новый n).ext" after it.
@@ -220,7 +221,7 @@ IMWorkbook::DiskState IMWorkbook::CatchUpWithDisk(std::string* why, int* cause)
     } catch (const OutOfMemoryException&) {
         Report("out of memory: rows are missing from \"" + path + "\"");
     } catch (const DOMException& e) {
-        Report("rows are missing from \"" + path + "\": " + FromXml(e.getMessage()));
+        Report("rows are missing from \"" + path + "\": " + XmlToUtf8(e.getMessage()));
     }
     sheet = FindOrAddSheet(current);
     return DiskState::Merged;
@@ -481,7 +482,7 @@ void IMWorkbook::AddRow(const std::wstring& label, const std::wstring& value,
     } catch (const OutOfMemoryException&) {
         Report("out of memory: a results row is lost");
     } catch (const DOMException& e) {
-        Report("a results row is lost: " + FromXml(e.getMessage()));
+        Report("a results row is lost: " + XmlToUtf8(e.getMessage()));
     } catch (const std::bad_alloc&) {
         Report("out of memory: a results row is lost");
     }
@@ -496,7 +497,7 @@ void IMWorkbook::AddEmptyRow()
     } catch (const OutOfMemoryException&) {
         Report("out of memory: an empty row is lost");
     } catch (const DOMException& e) {
-        Report("an empty row is lost: " + FromXml(e.getMessage()));
+        Report("an empty row is lost: " + XmlToUtf8(e.getMessage()));
     } catch (const std::bad_alloc&) {
         Report("out of memory: an empty row is lost");
     }
@@ -570,7 +571,7 @@ bool IMWorkbook::WriteTo(const std::string& target, bool own)
             }
         }
     } catch (const DOMException& e) {
-        return Fail(target, FromXml(e.getMessage()), workbook::SaveStep::Write,
+        return Fail(target, XmlToUtf8(e.getMessage()), workbook::SaveStep::Write,
                     workbook::kInternal);
     } catch (const OutOfMemoryException&) {
         return Fail(target, "out of memory", workbook::SaveStep::Write, ENOMEM);

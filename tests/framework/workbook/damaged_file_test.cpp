@@ -107,3 +107,23 @@ TEST_F(WorkbookDamagedFile, NextNamesAreTriedAndLaterRunsExtendTheFileChosen)
     EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w (новый 2).xls"), L"Петя")).size(), 3u);
     EXPECT_EQ(Listing(dir_).size(), 3u);
 }
+
+// The line on standard error is the program's, in UTF-8 throughout: the
+// names it quotes come as the file has them, not in the code page the
+// document's texts are narrowed to.
+TEST_F(WorkbookDamagedFile, TheReportIsTheProgramsLineInUtf8)
+{
+    WriteBytes(DiskPath(u8"Итоги.xls"),
+               u8"<Workbook><Worksheet ss:Name=\"Ёжик «5А»\"><Table><Row ss:Index=\"1048576\"/>"
+               u8"</Table></Worksheet></Workbook>");
+    std::string report;
+    RunOnce(u8"Итоги.xls", &report);
+    EXPECT_EQ(report.rfind("kvarlop: ", 0), 0u) << report;
+    EXPECT_NE(report.find(u8"\"Ёжик «5А»\""), std::string::npos) << report;
+    EXPECT_NE(report.find(u8"Итоги (новый).xls"), std::string::npos) << report;
+
+    WriteBytes(DiskPath("broken.xls"), u8"<Workbook><Лист></Workbook>");
+    RunOnce("broken.xls", &report);
+    EXPECT_EQ(report.rfind("kvarlop: ", 0), 0u) << report;
+    EXPECT_NE(report.find(u8"Лист"), std::string::npos) << report;
+}
