@@ -17,6 +17,7 @@
 #include "framework/workbook/document_io.h"
 #include "framework/workbook/names.h"
 #include "framework/workbook/save_lock.h"
+#include "framework/workbook/sheet_name.h"
 #include "framework/workbook/template.h"
 #include "platform/codepage.h"
 
@@ -227,19 +228,30 @@ IMWorkbook::DiskState IMWorkbook::CatchUpWithDisk(std::string* why, int* cause)
     return DiskState::Merged;
 }
 
+// The pupil's worksheet: the one named exactly as the pupil (as files
+// written before name it), else the one with the name a new sheet gets, which
+// spreadsheet programs keep; added with that name when there is neither.
 DOMElement* IMWorkbook::FindOrAddSheet(const std::string& name)
 {
     DOMElement* root = document->getDocumentElement();
-    const std::u16string wanted = ToXml(name);
+    const std::u16string given = ToXml(name);
+    const std::u16string kept = workbook::SheetNameKept(given);
     std::vector<DOMElement*> sheets;
     CollectSheets(root, &sheets);
+    DOMElement* keptSheet = nullptr;
     for (DOMElement* element : sheets) {
         DOMAttr* attr = workbook::SpreadsheetAttribute(element, u"Name");
-        if (attr && XMLString::compareString(attr->getValue(), X(wanted)) == 0)
+        if (!attr)
+            continue;
+        if (XMLString::compareString(attr->getValue(), X(given)) == 0)
             return element;
+        if (!keptSheet && XMLString::compareString(attr->getValue(), X(kept)) == 0)
+            keptSheet = element;
     }
+    if (keptSheet)
+        return keptSheet;
     DOMElement* added = Append(root, u"Worksheet");
-    added->setAttribute(X(attributePrefix + u"Name"), X(wanted));
+    added->setAttribute(X(attributePrefix + u"Name"), X(kept));
     DOMElement* table = Append(added, u"Table");
     // The first column is indexed: without it some spreadsheet programs put
     // the widths of a later sheet on the columns after the earlier sheet's.
