@@ -191,6 +191,15 @@ public:
         XercesDOMParser::notationDecl(notation, isIgnored);
     }
 
+    // Counts the names a save of the document read adds to it, so that the
+    // document is measured as it will be once saved.
+    void AddNamesWritten()
+    {
+        const DOMElement* root = getDocument()->getDocumentElement();
+        for (const std::u16string& name : NamesWritten(PrefixesOf(root)))
+            names_.Add(name.c_str());
+    }
+
 private:
     NameCount names_;
 };
@@ -352,6 +361,14 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
         if (parser.getErrorCount() != 0 || !parser.getDocument() ||
             !parser.getDocument()->getDocumentElement()) {
             *error = "it holds no XML document";
+            return nullptr;
+        }
+        try {
+            parser.AddNamesWritten();
+        } catch (const TooManyNames&) {
+            *error = "with the names a save adds, it would use more than " +
+                     std::to_string(kNameLimit) +
+                     " different names of elements, attributes and declarations";
             return nullptr;
         }
         const int depth = ElementDepth(parser.getDocument(), kDepthLimit);
