@@ -71,7 +71,7 @@ private:
             return;
         failed_ = true;
         message_ = "line " + std::to_string(e.getLineNumber()) + ", column " +
-                   std::to_string(e.getColumnNumber()) + ": " + FromXml(e.getMessage());
+                   std::to_string(e.getColumnNumber()) + ": " + XmlToUtf8(e.getMessage());
     }
 
     bool failed_ = false;
@@ -84,7 +84,7 @@ public:
     InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
     {
         refused_ = true;
-        refusedId_ = FromXml(systemId);
+        refusedId_ = XmlToUtf8(systemId);
         return nullptr;
     }
     bool refused() const { return refused_; }
@@ -113,7 +113,7 @@ public:
     bool handleError(const DOMError& e) override
     {
         if (message_.empty())
-            message_ = FromXml(e.getMessage());
+            message_ = XmlToUtf8(e.getMessage());
         // Warnings let the writer go on; errors stop it.
         return e.getSeverity() == DOMError::DOM_SEVERITY_WARNING;
     }
@@ -191,6 +191,15 @@ public:
         XercesDOMParser::notationDecl(notation, isIgnored);
     }
 
+    // Counts the names a save of the document read adds to it, so that the
+    // document is measured as it will be once saved.
+    void AddNamesWritten()
+    {
+        const DOMElement* root = getDocument()->getDocumentElement();
+        for (const std::u16string& name : NamesWritten(PrefixesOf(root)))
+            names_.Add(name.c_str());
+    }
+
 private:
     NameCount names_;
 };
@@ -249,8 +258,9 @@ bool TablesLeaveRoom(const DOMElement* root, std::string* error)
             const long last = table ? LastRowOf(table) : 0;
             if (last > kLastSheetRow - kRowHeadroom) {
                 const DOMAttr* name = SpreadsheetAttribute(child, u"Name");
-                *error = "the table of its worksheet \"" + FromXml(name ? name->getValue() : u"") +
-                         "\" reaches row " + std::to_string(last) +
+                *error = "the table of its worksheet \"" +
+                         XmlToUtf8(name ? name->getValue() : u"") + "\" reaches row " +
+                         std::to_string(last) +
                          ", too near the last row a spreadsheet program reads (" +
                          std::to_string(kLastSheetRow) + ")";
                 return false;
@@ -353,6 +363,14 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
             *error = "it holds no XML document";
             return nullptr;
         }
+        try {
+            parser.AddNamesWritten();
+        } catch (const TooManyNames&) {
+            *error = "with the names a save adds, it would use more than " +
+                     std::to_string(kNameLimit) +
+                     " different names of elements, attributes and declarations";
+            return nullptr;
+        }
         const int depth = ElementDepth(parser.getDocument(), kDepthLimit);
         if (depth > kDepthLimit) {
             *error = "its elements nest more than " + std::to_string(kDepthLimit) + " levels deep";
@@ -363,7 +381,7 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
         DOMDocumentType* doctype = parser.getDocument()->getDoctype();
         if (doctype && ((doctype->getSystemId() && *doctype->getSystemId()) ||
                         (doctype->getPublicId() && *doctype->getPublicId()))) {
-            *error = "it depends on an outside DTD \"" + FromXml(doctype->getSystemId()) + "\"";
+            *error = "it depends on an outside DTD \"" + XmlToUtf8(doctype->getSystemId()) + "\"";
             return nullptr;
         }
         return parser.adoptDocument();
@@ -373,9 +391,9 @@ DOMDocument* ParseDocument(const std::string& bytes, const char* systemId, Memor
     } catch (const OutOfMemoryException&) {
         *error = "it needs more memory than a workbook may take";
     } catch (const XMLException& e) {
-        *error = FromXml(e.getMessage());
+        *error = XmlToUtf8(e.getMessage());
     } catch (const DOMException& e) {
-        *error = FromXml(e.getMessage());
+        *error = XmlToUtf8(e.getMessage());
     } catch (const std::bad_alloc&) {
         *error = "out of memory";
     }
@@ -437,9 +455,9 @@ bool SerializeDocument(DOMImplementation* implementation, DOMDocument* document,
     } catch (const OutOfMemoryException&) {
         *error = "out of memory";
     } catch (const XMLException& e) {
-        *error = FromXml(e.getMessage());
+        *error = XmlToUtf8(e.getMessage());
     } catch (const DOMException& e) {
-        *error = FromXml(e.getMessage());
+        *error = XmlToUtf8(e.getMessage());
     } catch (const std::bad_alloc&) {
         *error = "out of memory";
     }

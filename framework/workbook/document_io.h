@@ -70,8 +70,9 @@ constexpr long kLastSheetRow = 1048576;
 // rejects the document, and so does a reference to an outside entity or a
 // DTD outside the document, elements nested deeper than kDepthLimit, and
 // more than kNameLimit distinct names (found while the document is read,
-// before the library has taken more of them): null is returned and *error
-// says why.
+// before the library has taken more of them), the names a save may add to
+// it (NamesWritten) counted too, so that every document saved reads again:
+// null is returned and *error says why.
 xercesc::DOMDocument* ParseDocument(const std::string& bytes, const char* systemId,
                                     xercesc::MemoryManager* memory, std::string* error);
 

@@ -140,13 +140,15 @@ pid_t TempWriter(const std::string& rest)
     return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
 }
 
-// Creates a new, empty temporary file beside the target.
-int CreateTemp(const std::string& folder, const std::string& base, std::string* tempPath)
+// Creates a new, empty temporary file in the folder open at `folder`, and
+// names it in *tempName. Its name is at most 177 bytes, whatever the
+// target's: every name fits the system's limit on one name.
+int CreateTemp(int folder, const std::string& base, std::string* tempName)
 {
-    const std::string stem = folder + "/" + TempNameStart(base) + std::to_string(::getpid()) + "-";
+    const std::string stem = TempNameStart(base) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempPath = stem + std::to_string(gTempCounter++) + ".tmp";
-        int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        *tempName = stem + std::to_string(gTempCounter++) + ".tmp";
+        int fd = ::openat(folder, tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -253,31 +255,39 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t limit)
     return r;
 }
 
+// The temporary file is made, written, flushed and renamed relative to the
+// folder it lies in, so that only the folder's path and the target's have to
+// fit the system's limit on a path, not the temporary file's.
 WriteResult ReplaceFile(const std::string& path, const std::string& bytes,
                         const BeforeReplace& beforeReplace)
 {
     const std::string target = SaveTarget(path);
     const std::string folder = FolderOf(target);
+    const std::string base = BaseOf(target);
 
+    Fd at(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (at.get() < 0)
+        return Failed("cannot create a file in \"" + folder + "\"", SaveStep::Create, errno);
     std::string temp;
-    Fd fd(CreateTemp(folder, BaseOf(target), &temp));
+    Fd fd(CreateTemp(at.get(), base, &temp));
     if (fd.get() < 0)
         return Failed("cannot create a file in \"" + folder + "\"", SaveStep::Create, errno);
 
     // Abandons the temporary file on every way out but the rename.
     bool renamed = false;
     struct TempGuard {
+        int at;
         const std::string& temp;
         const bool& renamed;
         ~TempGuard()
         {
             if (!renamed)
-                ::unlink(temp.c_str());
+                ::unlinkat(at, temp.c_str(), 0);
         }
-    } guard{temp, renamed};
+    } guard{at.get(), temp, renamed};
 
     struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::fstatat(at.get(), base.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd.get(), old.st_mode & 07777);
 
     int error = 0;
@@ -291,7 +301,7 @@ WriteResult ReplaceFile(const std::string& path, const std::string& bytes,
     if ((error = fd.Close()) != 0)
         return Failed("cannot write", SaveStep::Write, error);
 
-    if (beforeReplace && !beforeReplace(temp)) {
+    if (beforeReplace && !beforeReplace(folder + "/" + temp)) {
         WriteResult r;
         r.error = "the save was interrupted before the file was replaced";
         r.step = SaveStep::Replace;
@@ -299,7 +309,7 @@ WriteResult ReplaceFile(const std::string& path, const std::string& bytes,
         return r;
     }
 
-    if (::rename(temp.c_str(), target.c_str()) != 0)
+    if (::renameat(at.get(), temp.c_str(), at.get(), base.c_str()) != 0)
         return Failed("cannot replace the file", SaveStep::Replace, errno);
     renamed = true;
 
@@ -340,7 +350,7 @@ int RemoveStaleTemporaryFiles(const std::string& path)
             continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH)
             continue;
-        if (::unlink((folder + "/" + name).c_str()) == 0)
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -68,7 +68,9 @@ struct WriteResult {
 // Writes bytes to a new file in the target's folder, flushes it to disk,
 // renames it over the target and flushes the folder. A symbolic link at
 // the target is followed. The file gets the mode of the file it replaces,
-// or the usual mode of a new file.
+// or the usual mode of a new file. Only the folder's path and the target's
+// have to fit the system's limit on a path: the new file is handled
+// relative to the folder, and its name fits the limit on one name.
 WriteResult ReplaceFile(const std::string& path, const std::string& bytes,
                         const BeforeReplace& beforeReplace = nullptr);
 

@@ -149,6 +149,16 @@ Prefixes PrefixesOf(const DOMElement* root)
     return prefixes;
 }
 
+std::vector<std::u16string> NamesWritten(const Prefixes& prefixes)
+{
+    std::vector<std::u16string> names;
+    for (const char16_t* element : {u"Worksheet", u"Table", u"Column", u"Row", u"Cell", u"Data"})
+        names.push_back(prefixes.element + element);
+    for (const char16_t* attribute : {u"Name", u"Index", u"AutoFitWidth", u"Width", u"Type"})
+        names.push_back(prefixes.attribute + attribute);
+    return names;
+}
+
 namespace {
 
 // The last row and the last column a table fills; indices count from 1.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -37,6 +38,12 @@ struct Prefixes {
     std::u16string attribute; // colon included
 };
 Prefixes PrefixesOf(const xercesc::DOMElement* root);
+
+// Every name of an element or attribute that the workbook may write into a
+// document whose new content takes these prefixes: a worksheet with its
+// table and columns, rows of cells with their data, and a first column's
+// index.
+std::vector<std::u16string> NamesWritten(const Prefixes& prefixes);
 
 // The index of the last row a Table fills (rows may skip ahead with
 // ss:Index and stand for several with ss:Span); 0 for none. Numbers past

@@ -77,6 +77,11 @@ std::wstring XmlToWide(const XMLCh* text)
     return out;
 }
 
+std::string XmlToUtf8(const XMLCh* text)
+{
+    return platform::WideToUtf8(XmlToWide(text));
+}
+
 std::string FromXml(const XMLCh* text)
 {
     std::wstring wide = XmlToWide(text);

@@ -35,6 +35,9 @@ std::u16string ToXml(const std::string& cp1251);
 std::string FromXml(const XMLCh* text);
 // XML text as wide text (surrogate pairs joined). A null text gives L"".
 std::wstring XmlToWide(const XMLCh* text);
+// XML text as UTF-8, every character kept: for messages, which quote names
+// and paths as the document has them. A null text gives "".
+std::string XmlToUtf8(const XMLCh* text);
 
 // The XMLCh view of a UTF-16 string.
 inline const XMLCh* X(const std::u16string& s)

@@ -17,14 +17,15 @@
 #include "framework/workbook/document_io.h"
 #include "framework/workbook/names.h"
 #include "framework/workbook/save_lock.h"
+#include "framework/workbook/sheet_name.h"
 #include "framework/workbook/template.h"
 #include "platform/codepage.h"
 
 using namespace xercesc;
-using workbook::FromXml;
 using workbook::Narrow;
 using workbook::ToXml;
 using workbook::X;
+using workbook::XmlToUtf8;
 
 namespace {
 
@@ -33,9 +34,10 @@ using workbook::kFileLimit;
 // How many names beside a file that is not a workbook are tried.
 constexpr int kAsideAttempts = 1000;
 
+// One line on standard error, in UTF-8 like every name it quotes.
 void Report(const std::string& message)
 {
-    std::fprintf(stderr, "workbook: %s\n", message.c_str());
+    std::fprintf(stderr, "kvarlop: %s\n", message.c_str());
 }
 
 // "<stem> (новый).ext" for n = 1, "<stem> (новый n).ext" after it.
@@ -220,25 +222,36 @@ IMWorkbook::DiskState IMWorkbook::CatchUpWithDisk(std::string* why, int* cause)
     } catch (const OutOfMemoryException&) {
         Report("out of memory: rows are missing from \"" + path + "\"");
     } catch (const DOMException& e) {
-        Report("rows are missing from \"" + path + "\": " + FromXml(e.getMessage()));
+        Report("rows are missing from \"" + path + "\": " + XmlToUtf8(e.getMessage()));
     }
     sheet = FindOrAddSheet(current);
     return DiskState::Merged;
 }
 
+// The pupil's worksheet: the one named exactly as the pupil (as files
+// written before name it), else the one with the name a new sheet gets, which
+// spreadsheet programs keep; added with that name when there is neither.
 DOMElement* IMWorkbook::FindOrAddSheet(const std::string& name)
 {
     DOMElement* root = document->getDocumentElement();
-    const std::u16string wanted = ToXml(name);
+    const std::u16string given = ToXml(name);
+    const std::u16string kept = workbook::SheetNameKept(given);
     std::vector<DOMElement*> sheets;
     CollectSheets(root, &sheets);
+    DOMElement* keptSheet = nullptr;
     for (DOMElement* element : sheets) {
         DOMAttr* attr = workbook::SpreadsheetAttribute(element, u"Name");
-        if (attr && XMLString::compareString(attr->getValue(), X(wanted)) == 0)
+        if (!attr)
+            continue;
+        if (XMLString::compareString(attr->getValue(), X(given)) == 0)
             return element;
+        if (!keptSheet && XMLString::compareString(attr->getValue(), X(kept)) == 0)
+            keptSheet = element;
     }
+    if (keptSheet)
+        return keptSheet;
     DOMElement* added = Append(root, u"Worksheet");
-    added->setAttribute(X(attributePrefix + u"Name"), X(wanted));
+    added->setAttribute(X(attributePrefix + u"Name"), X(kept));
     DOMElement* table = Append(added, u"Table");
     // The first column is indexed: without it some spreadsheet programs put
     // the widths of a later sheet on the columns after the earlier sheet's.
@@ -481,7 +494,7 @@ void IMWorkbook::AddRow(const std::wstring& label, const std::wstring& value,
     } catch (const OutOfMemoryException&) {
         Report("out of memory: a results row is lost");
     } catch (const DOMException& e) {
-        Report("a results row is lost: " + FromXml(e.getMessage()));
+        Report("a results row is lost: " + XmlToUtf8(e.getMessage()));
     } catch (const std::bad_alloc&) {
         Report("out of memory: a results row is lost");
     }
@@ -496,7 +509,7 @@ void IMWorkbook::AddEmptyRow()
     } catch (const OutOfMemoryException&) {
         Report("out of memory: an empty row is lost");
     } catch (const DOMException& e) {
-        Report("an empty row is lost: " + FromXml(e.getMessage()));
+        Report("an empty row is lost: " + XmlToUtf8(e.getMessage()));
     } catch (const std::bad_alloc&) {
         Report("out of memory: an empty row is lost");
     }
@@ -570,7 +583,7 @@ bool IMWorkbook::WriteTo(const std::string& target, bool own)
             }
         }
     } catch (const DOMException& e) {
-        return Fail(target, FromXml(e.getMessage()), workbook::SaveStep::Write,
+        return Fail(target, XmlToUtf8(e.getMessage()), workbook::SaveStep::Write,
                     workbook::kInternal);
     } catch (const OutOfMemoryException&) {
         return Fail(target, "out of memory", workbook::SaveStep::Write, ENOMEM);

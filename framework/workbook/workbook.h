@@ -27,8 +27,8 @@ class DocumentMemory;
 class IMWorkbook {
 public:
     // Reads the workbook at path, or starts from the built-in template when
-    // there is no file, and selects the worksheet named sheetName, adding it
-    // when the document has none of that name. The path stays as given
+    // there is no file, and selects the pupil's worksheet as SelectSheet
+    // does. The path stays as given
     // (UTF-8 on disk); only the texts inside the document are narrowed.
     //
     // A file at path that is not a workbook (unreadable, not XML, another
@@ -73,8 +73,10 @@ public:
     // Appends an empty row (the separator between two runs).
     void AddEmptyRow();
 
-    // Makes the worksheet named sheetName current, adding it when missing:
-    // the next pupil's rows in the same document.
+    // Makes the pupil's worksheet current: the one named sheetName, else the
+    // one named as a new sheet for the pupil is (the name spreadsheet
+    // programs keep, sheet_name.h), added when missing. The next pupil's
+    // rows in the same document.
     void SelectSheet(const std::wstring& sheetName);
 
     // The workbook's own file, as the path was given.

@@ -26,7 +26,7 @@ XercesRuntime::XercesRuntime()
         try {
             xercesc::XMLPlatformUtils::Initialize("en_US");
         } catch (const xercesc::XMLException& e) {
-            std::string message = FromXml(e.getMessage());
+            std::string message = XmlToUtf8(e.getMessage());
             throw std::runtime_error("XML library: " + message);
         }
     }

@@ -107,3 +107,48 @@ TEST_F(WorkbookDamagedFile, NextNamesAreTriedAndLaterRunsExtendTheFileChosen)
     EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w (новый 2).xls"), L"Петя")).size(), 3u);
     EXPECT_EQ(Listing(dir_).size(), 3u);
 }
+
+// Near the bound on distinct names, a save adds names of the workbook's own
+// (a worksheet, its table, columns and rows): whatever file it writes, it
+// reads again, and a file it can extend it extends.
+TEST_F(WorkbookDamagedFile, EveryFileTheWorkbookWritesNearTheBoundOnNamesReadsAgain)
+{
+    std::string names = "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">";
+    for (int i = 0; i < 4070; ++i)
+        names += "<c" + std::to_string(i) + "/>";
+    for (int more = 0; more <= 25; ++more) { // 4073 to 4098 names
+        const std::string name = "w" + std::to_string(more) + ".xls";
+        WriteBytes(DiskPath(name), names + "</Workbook>");
+        names += "<d" + std::to_string(more) + "/>";
+        const std::wstring saved = RunOnce(name);
+        if (more == 0) {
+            EXPECT_EQ(saved, WidePath(name));
+        }
+        testing::internal::CaptureStderr();
+        IMWorkbook again(saved, L"Петя");
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(again.GetFileName(), saved) << name << ": " << report;
+        EXPECT_EQ(RowsOf(again).size(), 1u) << name;
+    }
+}
+
+// The line on standard error is the program's, in UTF-8 throughout: the
+// names it quotes come as the file has them, not in the code page the
+// document's texts are narrowed to.
+TEST_F(WorkbookDamagedFile, TheReportIsTheProgramsLineInUtf8)
+{
+    WriteBytes(DiskPath(u8"Итоги.xls"),
+               u8"<Workbook><Worksheet ss:Name=\"Ёжик «5А»\"><Table><Row ss:Index=\"1048576\"/>"
+               u8"</Table></Worksheet></Workbook>");
+    std::string report;
+    RunOnce(u8"Итоги.xls", &report);
+    EXPECT_EQ(report.rfind("kvarlop: ", 0), 0u) << report;
+    EXPECT_NE(report.find(u8"\"Ёжик «5А»\""), std::string::npos) << report;
+    EXPECT_NE(report.find(u8"Итоги (новый).xls"), std::string::npos) << report;
+
+    WriteBytes(DiskPath("broken.xls"), u8"<Workbook><Лист></Workbook>");
+    RunOnce("broken.xls", &report);
+    EXPECT_EQ(report.rfind("kvarlop: ", 0), 0u) << report;
+    EXPECT_NE(report.find(u8"Лист"), std::string::npos) << report;
+}

@@ -38,9 +38,11 @@ TEST_F(WorkbookRows, DoubleQuotesBecomeApostrophesAndForeignCharactersQuestionMa
         book.AddRow(L"Текст \"в кавычках\"", L"café 中", L"String");
         ASSERT_TRUE(book.Save());
     }
-    // Names that differ only outside the code page meet in one sheet.
+    // Names that differ only outside the code page meet in one sheet, whose
+    // name has neither the '?' nor the apostrophe at its end that spreadsheet
+    // programs refuse.
     IMWorkbook book(WidePath("w.xls"), L"Zoé 'Ас'");
-    EXPECT_EQ(SheetNames(book), std::vector<std::wstring>{L"Zo? 'Ас'"});
+    EXPECT_EQ(SheetNames(book), std::vector<std::wstring>{L"Zo_ 'Ас_"});
     EXPECT_EQ(RowsOf(book),
               (std::vector<Row>{{{L"String", L"Текст 'в кавычках'"}, {L"String", L"caf? ?"}}}));
 }
@@ -56,7 +58,7 @@ TEST_F(WorkbookRows, ControlCharactersStillGiveAFileThatReadsBack)
     }
     IMWorkbook book(WidePath("w.xls"), L"Имя\x01");
     EXPECT_EQ(book.GetFileName(), WidePath("w.xls")); // read, not set aside
-    EXPECT_EQ(SheetNames(book), std::vector<std::wstring>{L"Имя?"});
+    EXPECT_EQ(SheetNames(book), std::vector<std::wstring>{L"Имя_"});
     EXPECT_EQ(RowsOf(book), (std::vector<Row>{{{L"String", L"a?b"}, {L"String", L"?"}}}));
 }
 

@@ -2,7 +2,12 @@
 // the rows in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/codepage.h"
@@ -117,4 +122,46 @@ TEST_F(WorkbookSave, OwnFileReplacedByAnotherKindOfFileIsLeftAlone)
     EXPECT_EQ(book.GetFileName(), WidePath("w (новый).xls"));
     EXPECT_NE(report.find(u8"w (новый).xls"), std::string::npos) << report;
     EXPECT_EQ(RowsOf(IMWorkbook(WidePath("w (новый).xls"), L"П")).size(), 1u);
+}
+
+// Wherever the workbook's own path fits the system's limit on a path, its
+// save works, though the temporary file's path beside it would not fit; a
+// temporary file a killed save left there goes too. A name typed in Save As
+// that fits the limit on one name gets a temporary file whose name fits it.
+TEST_F(WorkbookSave, ASaveWorksWhereverTheFilesOwnPathFits)
+{
+    const std::string file = "w.xls";
+    std::string folder = dir_;
+    while (folder.size() < PATH_MAX - 1 - file.size() - 1) {
+        const std::size_t room = PATH_MAX - 1 - file.size() - 1 - folder.size() - 1;
+        folder += "/" + std::string(std::min<std::size_t>(room, 200), 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder.size();
+    }
+    const std::string path = folder + "/" + file;
+    ASSERT_EQ(path.size(), std::size_t(PATH_MAX - 1));
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = ".w.xls." + std::to_string(child) + "-3.tmp";
+    const int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    const int temp = openat(at, dead.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(temp, 0);
+    close(temp);
+
+    IMWorkbook book(platform::Utf8ToWide(path), L"П");
+    book.AddRow(L"Промахи", L"2", L"Number");
+    EXPECT_TRUE(book.Save()) << platform::WideToUtf8(book.LastError());
+    book.AddRow(L"Время", L"40", L"Number");
+    EXPECT_TRUE(book.Save()) << platform::WideToUtf8(book.LastError());
+    EXPECT_EQ(RowsOf(IMWorkbook(platform::Utf8ToWide(path), L"П")).size(), 2u);
+    struct stat st;
+    EXPECT_NE(fstatat(at, dead.c_str(), &st, 0), 0);
+    close(at);
+
+    const std::string longest = std::string(246, 'n') + ".xls";
+    EXPECT_TRUE(book.Save(WidePath(longest))) << platform::WideToUtf8(book.LastError());
+    EXPECT_EQ(RowsOf(IMWorkbook(WidePath(longest), L"П")).size(), 2u);
 }

@@ -70,3 +70,45 @@ TEST_F(WorkbookSheets, FileNameIsUtf8OnDiskAndCyrillicTextsComeBackIntact)
     EXPECT_EQ(book.GetFileName(), WidePath(name));
     EXPECT_EQ(RowsOf(book), (std::vector<Row>{{{L"String", label}, {L"String", value}}}));
 }
+
+// LibreOffice, saving the file again, calls the first worksheet "Sheet1" when
+// it refuses that name as a sheet's (and any worksheet may come first once
+// others are deleted or moved): a pupil's new sheet gets a name it keeps, and
+// the pupil's later runs find that sheet. A sheet named exactly as the pupil,
+// in a file written before, is still the pupil's.
+TEST_F(WorkbookSheets, ANewSheetGetsANameLibreOfficeKeepsAndThePupilFindsItAgain)
+{
+    WriteBytes(DiskPath("w.xls"), u8"<Workbook><Worksheet ss:Name=\"Б:В\"><Table/></Worksheet>"
+                                  u8"<Worksheet ss:Name=\"Б_В\"/></Workbook>");
+    const std::vector<std::pair<std::wstring, std::wstring>> pupils = {
+        {L"Б:В", L"Б:В"},
+        {L"A:B", L"A_B"},
+        {L"x/y?", L"x_y_"},
+        {L"[1] a\\b*c", L"_1_ a_b_c"},
+        {L"\"Петя\"", L"_Петя_"}, // narrowed to 'Петя' first
+        {L"Ли 李", L"Ли _"},      // the same: 'Ли ?'
+        {L"О'Нил", L"О'Нил"},
+        {L"  ", L"  "},
+        {L"Ёжикова-Преображенская Мария Александровна",
+         L"Ёжикова-Преображенская Мария Александровна"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [typed, made] : pupils) {
+            IMWorkbook book(WidePath("w.xls"), typed);
+            book.AddRow(L"Забег", std::to_wstring(pass), L"Number");
+            book.AddEmptyRow();
+            ASSERT_TRUE(book.Save());
+        }
+    }
+    IMWorkbook book(WidePath("w.xls"), L"A:B");
+    std::vector<std::wstring> made = {L"Б:В", L"Б_В"};
+    for (std::size_t i = 1; i < pupils.size(); ++i)
+        made.push_back(pupils[i].second);
+    EXPECT_EQ(SheetNames(book), made);
+    const Row first = {{L"String", L"Забег"}, {L"Number", L"0"}};
+    const Row second = {{L"String", L"Забег"}, {L"Number", L"1"}};
+    EXPECT_EQ(RowsOf(book), (std::vector<Row>{first, {}, second, {}}));
+    book.SelectSheet(L"Б:В");
+    EXPECT_EQ(workbook::XmlToWide(book.Sheet()->getAttribute(u"ss:Name")), L"Б:В");
+    EXPECT_EQ(RowsOf(book), (std::vector<Row>{first, {}, second, {}}));
+}
