@@ -9,7 +9,7 @@
 
 namespace screens {
 
-const int kUnsavedPanelWidth = 520;
+const int kUnsavedPanelWidth = 600;
 const int kUnsavedPanelHeight = 166;
 
 struct UnsavedDialog {

@@ -268,6 +268,9 @@ long IMApp<T>::SaveKeptWorkbook()
         delete workbook;
     workbook = nullptr;
     workbookUnsaved = false;
+    // The notice was said while the put-aside workbook stood in for this
+    // run's: said again as things are.
+    UpdateSaveNotice();
     return 0;
 }
 

@@ -142,9 +142,9 @@ const POINT kRetry{589, 513};
 const POINT kClose{715, 513};
 const POINT kExit{765, 32};
 // The unsaved-results dialog's Save As, Close and Cancel.
-const POINT kUnsavedSaveAs{140 + 37 + 74, 217 + 100 + 23};
-const POINT kUnsavedClose{140 + 222 + 55, 217 + 100 + 23};
-const POINT kUnsavedCancel{140 + 370 + 55, 217 + 100 + 23};
+const POINT kUnsavedSaveAs{100 + 57 + 74, 217 + 100 + 23};
+const POINT kUnsavedClose{100 + 262 + 55, 217 + 100 + 23};
+const POINT kUnsavedCancel{100 + 430 + 55, 217 + 100 + 23};
 // The dialogs' action buttons.
 const POINT kDialogSave{220 + 104, 225 + 102};
 const POINT kDialogPrint{220 + 72, 125 + 202};
@@ -431,6 +431,11 @@ TEST_F(ResultsScreenTest, ANamelessRunAfterAFailedSaveOffersSaveAsForTheRowsThat
     Click(kDialogSave.x, kDialogSave.y);
     EXPECT_FALSE(Open(dialog));
     EXPECT_EQ(1u, ReadSheet(copy, L"Петров").size());
+    // A close that fails to save them again leaves the notice as it was.
+    Click(kClose.x, kClose.y);
+    ASSERT_NE(nullptr, app->UnsavedDialog());
+    EXPECT_EQ(0u, line->GetText().find(L"Результаты прежних запусков не сохранены"));
+    Click(kUnsavedCancel.x, kUnsavedCancel.y);
 
     UnblockFolder();
     app->SaveWorkbookDefault();
@@ -477,6 +482,8 @@ TEST_F(ResultsScreenTest, ACloseWhoseSaveFailsStaysAndSaysWhyUntilAskedAgain)
         EXPECT_NE(std::wstring::npos, said.find(L"на месте папки стоит файл")) << way;
         EXPECT_NE(std::wstring::npos, said.find(L"«Сохранить как»")) << way;
         EXPECT_NE(std::wstring::npos, said.find(L"«Закрыть»")) << way;
+        // What failed, Save As, and Close and Cancel: a line each.
+        EXPECT_EQ(3u, text->GetLineStarts().size()) << way;
         if (way < 3) {
             Click(kUnsavedCancel.x, kUnsavedCancel.y);
             EXPECT_EQ(nullptr, app->UnsavedDialog()) << way;
