@@ -17,7 +17,7 @@ settings page (--diameter, --speed: 256 pixels as the floor's sprite, speed
 its own defaults (first bubble 512 pixels at speed 1 = 50 pixels a second:
 less than a pixel a refresh, and positions are whole pixels, so fewer frames
 are presented than there are refreshes). Each figure is shown with its ratio
-to the floor's.
+to the floor's (CPU per pixel: to a floor's presenting as many, see below).
 
 Launch to first visible frame: from the start of the process to the first
 time the screen's centre pixel is no longer black (Xvfb -br starts black).
@@ -30,9 +30,13 @@ surface updates and renderer presents), counted and timed in the program by
 a preloaded library (kvarlop_count_presents), with the pixels they send; the
 present intervals are the times between them. CPU: the process's run time
 (all its threads) over the sampling time, and that run time over the
-pixels presented meanwhile (the trainer's bubbles enter and leave the
-screen, so fewer pixels change a frame than the floor's sprite, always whole
-on screen, changes). Allocations: calls of malloc and its kin, counted by a
+pixels presented meanwhile. A frame has a cost of its own whatever it
+presents, so the run time per pixel is compared only with a floor that
+presents about as many pixels a frame: after the trainer's columns in each
+run, the floor runs again for each of them with its sprite sized from that
+column's pixels a frame (the trainer's bubbles enter and leave the screen
+and present fewer pixels a frame than a sprite of their size always whole
+on screen). Allocations: calls of malloc and its kin, counted by a
 preloaded library (kvarlop_count_mallocs). The machine's load: the 1-minute
 load average, and how busy all its CPUs were while each column was sampled.
 
@@ -199,6 +203,17 @@ def sample(process, presents, mallocs, seconds):
     return {"cpu": cpu1 - cpu0, "elapsed": elapsed, "presents": n1 - n0, "pixels": px1 - px0,
             "mallocs": m1 - m0, "times": presents.times(n0, n1),
             "busy": 100.0 * (busy1[0] - busy0[0]) / max(1, busy1[1] - busy0[1])}
+
+
+def matched_sprite(floor_kpx, sprite, kpx):
+    """The floor's sprite size that presents about `kpx` thousand pixels a
+    frame, from a floor run whose `sprite` presented `floor_kpx`: a frame
+    sends the sprite's old and new places, about (size + 2.4) pixels
+    squared (its moves of 3.1 across and 1.7 down), scaled as the screen is."""
+    margin = 2.4
+    sprite = max(16, min(512, sprite))  # as the floor takes it
+    size = (sprite + margin) * (kpx / floor_kpx) ** 0.5 - margin
+    return max(16, min(512, int(round(size))))
 
 
 def xdotool(env, *args):
@@ -377,6 +392,8 @@ KEYS = ["launch ms", "exit ms", "peak RSS MB", "threads", "title CPU %", "title 
         "interval p50 ms", "interval p90 ms", "interval p99 ms", "machine busy %", "load (1 min)"]
 # Figures that are the machine's, not the program's: no ratio.
 MACHINE = ("machine busy %", "load (1 min)")
+# What is shown of the floors run with a matched sprite.
+MATCHED_KEYS = ["sprite px", "kpx/frame", "frames/s", "run CPU %", "CPU ns/px"]
 
 
 def cell(value, key):
@@ -387,7 +404,7 @@ def cell(value, key):
     return f"{value:.{2 if key in ('title CPU %', 'CPU ns/px') else 1}f}"
 
 
-def report(args, modes, columns, loads):
+def report(args, modes, columns, matched, loads):
     print(f"{args.size}{' with openbox' if args.wm else ''}, {os.cpu_count()} CPUs, "
           f"load (1 min) {min(loads):.1f} to {max(loads):.1f} over the runs, "
           f"median of {args.runs}{' (quick: one short round)' if args.quick else ''}")
@@ -404,12 +421,21 @@ def report(args, modes, columns, loads):
         for _, label, ratio in heads:
             value = columns.get(label, {}).get(key)
             if ratio:
-                base = floor.get(key)
+                # Per pixel: against the floor that presents as many a frame.
+                base = (matched.get(label, {}) if key == "CPU ns/px" else floor).get(key)
                 ok = key not in MACHINE and value is not None and base
                 cells.append(f"{value / base:.2f}" if ok else "")
             else:
                 cells.append(cell(value, key))
         print(f"{key:18}" + "".join(f"{c:>{width}}" for c in cells))
+    if matched:
+        print("The floor run again for each column, its sprite sized to present about as many pixels a "
+              "frame (the ÷ floor of CPU ns/px above is against it):")
+        labels = [label for label, _, _, _ in modes if label in matched]
+        width = max(12, max(len(label) for label in labels) + 2)
+        print(f"{'':18}" + "".join(f"{label:>{width}}" for label in labels))
+        for key in MATCHED_KEYS:
+            print(f"{key:18}" + "".join(f"{cell(matched[label].get(key), key):>{width}}" for label in labels))
     ours = columns.get("kvarlop", {}).get("frames/s")
     default = columns.get("kvarlop, defaults", {}).get("frames/s")
     if ours is not None and default is not None:
@@ -418,7 +444,7 @@ def report(args, modes, columns, loads):
               f"{ours:.1f} at speed {args.speed} ({args.diameter} px; a bubble moves at every refresh "
               f"from speed 2 on).")
     print("kpx/frame: pixels presented a frame; CPU ns/px: the program's run time over the pixels it "
-          "presented (the bubbles enter and leave the screen, the floor's sprite is always whole).")
+          "presented, compared with the floor's at about as many pixels a frame.")
 
 
 def main():
@@ -478,24 +504,47 @@ def main():
         modes.append(("baseline", os.path.join(os.path.abspath(args.baseline), "app", "kvarlop"), {},
                       (args.diameter, args.speed)))
     runs = {label: [] for label, _, _, _ in modes}
+    # The floor again for each of the trainer's columns, presenting about
+    # as many pixels a frame as that column did in the same run.
+    matched_runs = {label: [] for label, _, _, _ in modes if label != "floor"}
     loads = [os.getloadavg()[0]]
     failures = []
     for _ in range(args.runs):
+        this_run = {}
         for label, program, env, bubbles in modes:
             try:
-                runs[label].append(measure(args, label, program, env, bubbles))
+                this_run[label] = measure(args, label, program, env, bubbles)
+                runs[label].append(this_run[label])
             except Failure as e:
                 failures.append(f"{label}: {e}")
             loads.append(os.getloadavg()[0])
-    columns = {}
-    for label, _, _, _ in modes:
-        merged = {"mode": label}
-        for key in KEYS:
-            values = sorted(r[key] for r in runs[label] if key in r)
+        floor_kpx = this_run.get("floor", {}).get("kpx/frame")
+        for label in matched_runs:
+            kpx = this_run.get(label, {}).get("kpx/frame")
+            if not floor_kpx or not kpx:
+                continue
+            sprite = matched_sprite(floor_kpx, args.diameter, kpx)
+            try:
+                result = measure(args, f"floor for {label}", floor,
+                                 dict(floor_env, KVARLOP_FLOOR_SPRITE=str(sprite)), None)
+                result["sprite px"] = sprite
+                matched_runs[label].append(result)
+            except Failure as e:
+                failures.append(f"floor for {label}: {e}")
+            loads.append(os.getloadavg()[0])
+
+    def medians(results, keys):
+        merged = {}
+        for key in keys:
+            values = sorted(r[key] for r in results if key in r)
             if values:
                 merged[key] = values[len(values) // 2]
-        columns[label] = merged
-    report(args, modes, columns, loads)
+        return merged
+
+    columns = {label: medians(runs[label], KEYS) for label, _, _, _ in modes}
+    matched = {label: medians(results, MATCHED_KEYS)
+               for label, results in matched_runs.items() if results}
+    report(args, modes, columns, matched, loads)
     for failure in failures:
         print(f"FAILED {failure}", file=sys.stderr)
     sys.exit(1 if failures else 0)

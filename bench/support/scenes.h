@@ -46,8 +46,11 @@ inline int BackgroundOffset(int frame)
     return frame % 2;
 }
 // The small bubble that moves over the text screen (the exercise's last
-// bubbles are this size): where it starts, its size.
-constexpr RECT kTextBubble{300, 250, 428, 368};
+// bubbles are this size): where it starts, its size. The text's glyphs
+// cover x 40 to 283 and y 40 to 514; the bubble's path (up to 120 across
+// and 80 down) keeps it over them in every frame, so that the box that
+// changes always holds glyphs to draw.
+constexpr RECT kTextBubble{100, 200, 228, 318};
 
 // What the device drew of its last presented frame: it draws only the box
 // that changed since the frame before (or the whole frame when that is not

@@ -130,8 +130,13 @@ protected:
         submit = e2e::LoadPicture(Picture("SubmitButton"));
         cancel = e2e::LoadPicture(Picture("CancelButton"));
         exitButton = e2e::LoadPicture(Picture("ExitButton"));
-        for (const Image* p :
-             {&background, &start, &print, &saveAs, &retry, &cloud, &submit, &cancel, &exitButton})
+        printHover = e2e::LoadPicture(Picture("PrintButtonNuv"));
+        saveAsHover = e2e::LoadPicture(Picture("SaveAsButtonNuv"));
+        retryHover = e2e::LoadPicture(Picture("RetryButtonNuv"));
+        closeHover = e2e::LoadPicture(Picture("CloseButtonNuv"));
+        for (const Image* p : {&background, &start, &print, &saveAs, &retry, &cloud, &submit,
+                               &cancel, &exitButton, &printHover, &saveAsHover, &retryHover,
+                               &closeHover})
             ASSERT_FALSE(p->Empty()) << "ImageMagick could not read the program's pictures";
     }
 
@@ -179,9 +184,13 @@ protected:
     // The exercise starts on its bare background, its first bubble just
     // entering; the instruction always shows more over it.
     bool ExerciseShown(const Image& s) const { return e2e::ShareLike(s, background) > 0.85; }
+    // Print and Retry, either of them under the pointer (the last bubble
+    // may burst over one, and the pointer stays there): a button the
+    // pointer rests on shows its hover picture.
     bool ResultsShown(const Image& s) const
     {
-        return e2e::ShowsAt(s, print, 30, 490) && e2e::ShowsAt(s, retry, 535, 490);
+        return (e2e::ShowsAt(s, print, 30, 490) || e2e::ShowsAt(s, printHover, 30, 490)) &&
+               (e2e::ShowsAt(s, retry, 535, 490) || e2e::ShowsAt(s, retryHover, 535, 490));
     }
 
     static void Tool(const std::vector<std::string>& args)
@@ -360,6 +369,34 @@ protected:
         FAIL() << "the run did not end within 300 s";
     }
 
+    // The pointer parked on each button of the results screen in turn, as
+    // the last bubble may leave it: once the button shows its hover picture
+    // (Exit has none), the screen is still recognised.
+    void ParkOnEachResultsButton()
+    {
+        const struct {
+            const char* name;
+            int x, y, width, height;
+            const Image* hover;
+        } buttons[] = {{"Print", 30, 490, 84, 47, &printHover},
+                       {"Save As", 128, 490, 148, 47, &saveAsHover},
+                       {"Retry", 535, 490, 109, 47, &retryHover},
+                       {"Close", 660, 490, 111, 47, &closeHover},
+                       {"Exit", 755, 22, 21, 21, nullptr}};
+        for (const auto& b : buttons) {
+            Tool({"mousemove", std::to_string(b.x + b.width / 2),
+                  std::to_string(b.y + b.height / 2)});
+            Image shot;
+            ASSERT_TRUE(WaitFor(std::string("the hover picture of ") + b.name,
+                                [&](const Image& s) {
+                                    shot = s;
+                                    return !b.hover || e2e::ShowsAt(s, *b.hover, b.x, b.y);
+                                }));
+            EXPECT_TRUE(ResultsShown(shot)) << "the pointer on " << b.name;
+        }
+        Tool({"mousemove", "400", "210"});
+    }
+
     void TearDown() override
     {
         if (trainer.Running()) {
@@ -376,6 +413,7 @@ protected:
     e2e::Child trainer;
     double startedAt = 0;
     Image background, start, print, saveAs, retry, cloud, submit, cancel, exitButton;
+    Image printHover, saveAsHover, retryHover, closeHover;
     bool praiseSeen = false;
     int clicks = 0;
 };
@@ -393,6 +431,8 @@ TEST_F(TrainerTest, APupilsRunIsSavedSavedElsewherePrintedAndKeptOnExit)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(praiseSeen);
     const double runSeconds = e2e::Now() - startedAt;
+    ParkOnEachResultsButton();
+    ASSERT_FALSE(HasFatalFailure());
 
     // Save As opens with the workbook's own path; a path of our own replaces it.
     Click(128 + 74, 490 + 23);

@@ -71,8 +71,16 @@ public:
         EXPECT_EQ(folder, CurrentFolder()) << "the test left the current folder changed";
         if (CurrentFolder() != folder && ::chdir(folder.c_str()) != 0)
             ADD_FAILURE() << "cannot go back to " << folder;
-        EXPECT_EQ(driven, platform::clock::Driven())
-            << "the test left the clock driven or released";
+        if (platform::clock::Driven() != driven) {
+            ADD_FAILURE() << "the test left the clock driven or released";
+            // Driven again, it is driven from this thread, which runs the
+            // tests and the environments that drive the clock for a whole
+            // test program.
+            if (driven)
+                platform::clock::Drive();
+            else
+                platform::clock::Release();
+        }
     }
 
 private:

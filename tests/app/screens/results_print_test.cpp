@@ -7,6 +7,7 @@
 #include "app/shell/IMApp.h"
 #include "app/support/app_fixture.h"
 #include "platform/codepage.h"
+#include "platform/kernel32.h"
 #include "platform/winspool.h"
 #include "support/headless_window.h"
 #include "support/kept_pointer_count.h"
@@ -55,18 +56,35 @@ protected:
         testing_support::DiscardQueuedMessages();
     }
 
-    // The service's queue names in its own order.
+    // The service's queue names in its own order, asked again until it
+    // answers, for up to a minute: each call gives up after about 2 s, which
+    // a loaded machine may keep it past.
     static std::vector<std::wstring> Queues()
     {
-        DWORD needed = 0, count = 0;
-        EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-        std::vector<BYTE> buffer(needed);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::vector<std::wstring> names;
-        if (needed &&
-            EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count))
-            for (DWORD i = 0; i < count; ++i)
-                names.push_back(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())[i].pPrinterName);
+        while (!ListQueues(&names) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return names;
+    }
+
+    // One listing, in two calls (the size, then the records); false when
+    // either went unanswered.
+    static bool ListQueues(std::vector<std::wstring>* names)
+    {
+        names->clear();
+        DWORD needed = 0, count = 0;
+        if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count) &&
+            GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return false;
+        if (needed == 0)
+            return true;
+        std::vector<BYTE> buffer(needed);
+        if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count))
+            return false;
+        for (DWORD i = 0; i < count; ++i)
+            names->push_back(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())[i].pPrinterName);
+        return true;
     }
 
     IMSelectPrinterDialog* OpenDialog()
