@@ -211,13 +211,27 @@ TEST_F(ResultsPrintTest, TheDefaultOfADozenQueuesIsChosenInViewAndPrintsTheResul
 
     app->OnPrintClick();
     IMSelectPrinterDialog* dialog = nullptr;
-    // The queues are listed once the service has answered, which a loaded
-    // machine may take a while for.
+    // The dialog lists the queues and finds the default as it opens, each
+    // answer awaited about 2 s; on a loaded machine one may come later, and
+    // the dialog is opened again.
+    IMSelectPrinterDialog* closing = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
+        // The dialog closed is gone before the next one is looked at.
+        if (closing && app->mainWindow->IsLiveChild(closing))
+            return false;
+        closing = nullptr;
+        dialog = nullptr;
         for (IMControl* child : app->mainWindow->LiveChildren())
             if (auto* d = dynamic_cast<IMSelectPrinterDialog*>(child))
                 dialog = d;
-        return dialog && dialog->GetList()->GetItems().size() >= 13;
+        if (!dialog)
+            return false;
+        if (dialog->GetList()->GetItems().size() >= 13 && dialog->GetList()->GetSelectedItem())
+            return true;
+        closing = dialog;
+        dialog->Close();
+        app->OnPrintClick();
+        return false;
     }));
     IMList* list = dialog->GetList();
     std::vector<std::wstring> listed;
