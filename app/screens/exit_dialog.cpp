@@ -9,18 +9,34 @@ const wchar_t kBlack[] = L"EditBarKaretka";
 
 } // namespace
 
-ExitDialog BuildExitDialog(Dialog* parent, int width, int height)
+Dialog* AddVeil(Dialog* parent, int width, int height)
 {
-    ExitDialog dialog;
     Dialog* veil = Dialog::Create(parent, 0, 0, width, height, kExitDialogDepth);
     if (!veil)
-        return dialog;
-    dialog.veil = veil;
+        return nullptr;
     if (Picture* fill = AddStretchedPicture(veil, kBlack, 0, 0, width, height)) {
         // Black at alpha 75 of 255: the screens below stay visible, darkened.
         fill->colour = 0x4B000096;
         fill->SetDirty(true);
     }
+    return veil;
+}
+
+void AddFrame(Dialog* panel, int width, int height)
+{
+    AddStretchedPicture(panel, kBlack, 0, 0, 1, height);
+    AddStretchedPicture(panel, kBlack, 0, 0, width, 1);
+    AddStretchedPicture(panel, kBlack, width - 1, 0, 1, height);
+    AddStretchedPicture(panel, kBlack, 0, height - 1, width, 1);
+}
+
+ExitDialog BuildExitDialog(Dialog* parent, int width, int height)
+{
+    ExitDialog dialog;
+    Dialog* veil = AddVeil(parent, width, height);
+    if (!veil)
+        return dialog;
+    dialog.veil = veil;
 
     Dialog* panel = Dialog::Create(veil, 0, 0, width, height, 1);
     if (!panel)
@@ -34,10 +50,7 @@ ExitDialog BuildExitDialog(Dialog* parent, int width, int height)
     dialog.retry = AddSkinButton(panel, L"RetryButton", 10, 20);
     dialog.close = AddSkinButton(panel, L"CloseButton", 10, 80);
     dialog.cancel = AddSkinButton(panel, L"CancelButton", 10, 140);
-    AddStretchedPicture(panel, kBlack, 0, 0, 1, kPanelHeight);
-    AddStretchedPicture(panel, kBlack, 0, 0, kPanelWidth, 1);
-    AddStretchedPicture(panel, kBlack, kPanelWidth - 1, 0, 1, kPanelHeight);
-    AddStretchedPicture(panel, kBlack, 0, kPanelHeight - 1, kPanelWidth, 1);
+    AddFrame(panel, kPanelWidth, kPanelHeight);
     return dialog;
 }
 

@@ -23,4 +23,10 @@ struct ExitDialog {
 // A veil of width x height under the parent, with its panel centred.
 ExitDialog BuildExitDialog(Dialog* parent, int width, int height);
 
+// The veil alone: a dialog of width x height at the exit dialog's depth,
+// filled with translucent black; null when it cannot be made.
+Dialog* AddVeil(Dialog* parent, int width, int height);
+// A black line of one pixel around the inside of a panel of that size.
+void AddFrame(Dialog* panel, int width, int height);
+
 } // namespace screens

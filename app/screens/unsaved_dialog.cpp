@@ -6,8 +6,6 @@ namespace screens {
 
 namespace {
 
-// The caret skin is one opaque black column: stretched, a plain black fill.
-const wchar_t kBlack[] = L"EditBarKaretka";
 const int kMargin = 20;
 const int kButtonsTop = 100;
 
@@ -17,14 +15,10 @@ UnsavedDialog BuildUnsavedDialog(Dialog* parent, int width, int height,
                                  const ResultsScreenText& text)
 {
     UnsavedDialog dialog;
-    Dialog* veil = Dialog::Create(parent, 0, 0, width, height, kExitDialogDepth);
+    Dialog* veil = AddVeil(parent, width, height);
     if (!veil)
         return dialog;
     dialog.veil = veil;
-    if (Picture* fill = AddStretchedPicture(veil, kBlack, 0, 0, width, height)) {
-        fill->colour = 0x4B000096;
-        fill->SetDirty(true);
-    }
 
     const int w = kUnsavedPanelWidth;
     const int h = kUnsavedPanelHeight;
@@ -55,10 +49,7 @@ UnsavedDialog BuildUnsavedDialog(Dialog* parent, int width, int height,
     dialog.cancel =
         AddSkinButton(panel, L"CancelButton", 3 * gap + saveAsWidth + closeWidth, kButtonsTop);
 
-    AddStretchedPicture(panel, kBlack, 0, 0, 1, h);
-    AddStretchedPicture(panel, kBlack, 0, 0, w, 1);
-    AddStretchedPicture(panel, kBlack, w - 1, 0, 1, h);
-    AddStretchedPicture(panel, kBlack, 0, h - 1, w, 1);
+    AddFrame(panel, w, h);
     return dialog;
 }
 
