@@ -28,7 +28,6 @@ UnsavedDialog BuildUnsavedDialog(Dialog* parent, int width, int height,
     const int left = (width - w) / 2;
     const int top = (height - h) / 2;
     panel->SetRect(RECT{left, top, left + w, top + h});
-    dialog.panel = panel;
     if (Picture* background = Picture::Create(panel, 0, 0, L"DefaultBackGround", 0, 0xFFFFFFFF))
         background->SetRect(RECT{0, -100, w, h + 100});
 
@@ -38,7 +37,6 @@ UnsavedDialog BuildUnsavedDialog(Dialog* parent, int width, int height,
                     SaveNoticeText(line, text, textWidth) +
                         L"\nКнопка «Закрыть» завершит программу без них, «Отмена» вернёт к работе.",
                     kMargin, kMargin, textWidth);
-        dialog.text = line;
     }
 
     // Save As, Close and Cancel, spread evenly across the panel.

@@ -14,8 +14,6 @@ const int kUnsavedPanelHeight = 166;
 
 struct UnsavedDialog {
     Dialog* veil = nullptr;
-    Dialog* panel = nullptr;
-    IMStaticText* text = nullptr;
     Button* saveAs = nullptr;
     Button* close = nullptr;
     Button* cancel = nullptr;

@@ -197,6 +197,8 @@ private:
     long ForgetReplay(Dialog* dialog);
     void ShowUnsavedDialog();
     long CloseUnsavedDialog();
+    // Hides and closes the screen held in the field, which is cleared first.
+    static void HideAndForget(Dialog** screen);
 
     static T* singleton;
     static int referenceCount;

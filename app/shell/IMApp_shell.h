@@ -123,12 +123,7 @@ void IMApp<T>::OnInit()
 template <class T>
 long IMApp<T>::GoBack()
 {
-    if (childScreen) {
-        Dialog* screen = childScreen;
-        childScreen = nullptr;
-        screen->Hide();
-        screen->Close();
-    }
+    CloseChildDialog();
     if (!stepDialog)
         return 1;
     // The step is abandoned: its dialog closes without running the step
@@ -306,24 +301,26 @@ void IMApp<T>::ShowUnsavedDialog()
 }
 
 template <class T>
+void IMApp<T>::HideAndForget(Dialog** screen)
+{
+    if (Dialog* shown = *screen) {
+        *screen = nullptr;
+        shown->Hide();
+        shown->Close();
+    }
+}
+
+template <class T>
 long IMApp<T>::CloseUnsavedDialog()
 {
-    if (Dialog* dialog = unsavedDialog) {
-        unsavedDialog = nullptr;
-        dialog->Hide();
-        dialog->Close();
-    }
+    HideAndForget(&unsavedDialog);
     return 0;
 }
 
 template <class T>
 long IMApp<T>::CloseChildDialog()
 {
-    if (Dialog* screen = childScreen) {
-        childScreen = nullptr;
-        screen->Hide();
-        screen->Close();
-    }
+    HideAndForget(&childScreen);
     return 0;
 }
 
